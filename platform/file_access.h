@@ -1,0 +1,73 @@
+// File access with the sharing rules of palette and CSV files: readers let
+// others read but not write; writers replace a file only once every byte of
+// its new contents was written, so a failed write never costs the old file.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "platform.h"
+
+namespace tintpal {
+
+// Opens path for binary reading, sharing read access only. Null when the
+// file is missing, not readable, or being written by another program.
+FILE* OpenSharedRead(const char* path);
+
+// Closes a stream from OpenSharedRead when it goes out of scope.
+class SharedReadFile {
+public:
+    explicit SharedReadFile(const char* path) : stream_(OpenSharedRead(path)) {}
+    ~SharedReadFile() {
+        if (stream_) std::fclose(stream_);
+    }
+    SharedReadFile(const SharedReadFile&) = delete;
+    SharedReadFile& operator=(const SharedReadFile&) = delete;
+
+    FILE* Stream() const { return stream_; }
+
+private:
+    FILE* stream_;
+};
+
+// Writes a temporary file beside the target and moves it over the target on
+// Commit. Until then, and whenever any step fails, the target is untouched
+// and the temporary file is removed.
+class ReplacingFile {
+public:
+    ReplacingFile() = default;
+    ~ReplacingFile();
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+    // Takes the target exclusively (fails while another program has it
+    // open) and creates the temporary file. False when either fails.
+    bool Begin(const char* target);
+
+    // The temporary file's stream, open for binary writing.
+    FILE* Stream() const { return stream_; }
+
+    // Bytes written through Write so far went out completely.
+    bool Write(const void* bytes, size_t count) {
+        return std::fwrite(bytes, 1, count, stream_) == count;
+    }
+
+    // Flushes and closes the temporary file and replaces the target with it.
+    // False, with the target unchanged, when any of it fails.
+    bool Commit();
+
+private:
+    void ReleaseTargetLock();
+    void Discard();
+
+    std::string target_;
+    std::string temp_;
+    FILE* stream_ = nullptr;
+#ifdef _WIN32
+    HANDLE targetLock_ = INVALID_HANDLE_VALUE;
+#else
+    int targetLock_ = -1;
+#endif
+};
+
+}  // namespace tintpal

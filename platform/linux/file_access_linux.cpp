@@ -1,0 +1,91 @@
+// Linux side of the file sharing rules: advisory flock locks stand in for
+// Windows share modes, so that users of this library on one machine respect
+// each other (readers hold a shared lock, a replacing writer an exclusive one).
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "file_access.h"
+
+namespace tintpal {
+
+FILE* OpenSharedRead(const char* path) {
+    FILE* stream = std::fopen(path, "rb");
+    if (!stream) return nullptr;
+    if (flock(fileno(stream), LOCK_SH | LOCK_NB) != 0) {
+        std::fclose(stream);
+        return nullptr;
+    }
+    return stream;
+}
+
+ReplacingFile::~ReplacingFile() {
+    Discard();
+    ReleaseTargetLock();
+}
+
+bool ReplacingFile::Begin(const char* target) {
+    target_ = target;
+    mode_t mode = 0644;
+    targetLock_ = open(target, O_RDONLY | O_CLOEXEC);
+    if (targetLock_ >= 0) {
+        struct stat info;
+        if (flock(targetLock_, LOCK_EX | LOCK_NB) != 0 || fstat(targetLock_, &info) != 0 ||
+            !S_ISREG(info.st_mode)) {
+            ReleaseTargetLock();
+            return false;
+        }
+        mode = info.st_mode & 07777;
+    } else if (errno != ENOENT) {
+        return false;
+    }
+
+    temp_ = target_ + ".XXXXXX";
+    int fd = mkstemp(&temp_[0]);
+    if (fd < 0) {
+        temp_.clear();
+        ReleaseTargetLock();
+        return false;
+    }
+    fchmod(fd, mode);
+    stream_ = fdopen(fd, "wb");
+    if (!stream_) {
+        close(fd);
+        Discard();
+        ReleaseTargetLock();
+        return false;
+    }
+    return true;
+}
+
+bool ReplacingFile::Commit() {
+    bool written = std::fflush(stream_) == 0 && !std::ferror(stream_);
+    bool closed = std::fclose(stream_) == 0;
+    stream_ = nullptr;
+    if (!written || !closed || std::rename(temp_.c_str(), target_.c_str()) != 0) {
+        Discard();
+        ReleaseTargetLock();
+        return false;
+    }
+    temp_.clear();
+    ReleaseTargetLock();
+    return true;
+}
+
+void ReplacingFile::ReleaseTargetLock() {
+    if (targetLock_ >= 0) close(targetLock_);
+    targetLock_ = -1;
+}
+
+void ReplacingFile::Discard() {
+    if (stream_) std::fclose(stream_);
+    stream_ = nullptr;
+    if (!temp_.empty()) std::remove(temp_.c_str());
+    temp_.clear();
+}
+
+}  // namespace tintpal

@@ -1,0 +1,28 @@
+// Controls of the Linux stand-in for the Win32 calls, for tests only.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform.h"
+
+namespace standin {
+
+// Makes the nth HeapAlloc from now fail (1 = the next one); 0 disarms.
+TINTPAL_PLATFORM_API void FailNthHeapAllocation(int n);
+
+// Number of blocks handed out by HeapAlloc and not yet freed.
+TINTPAL_PLATFORM_API long LiveHeapBlocks();
+
+struct MessageBoxCall {
+    HWND owner;
+    std::string text;
+    std::string caption;
+    UINT style;
+};
+
+// Every MessageBoxA call since the last ClearMessageBoxes, oldest first.
+TINTPAL_PLATFORM_API std::vector<MessageBoxCall> MessageBoxes();
+TINTPAL_PLATFORM_API void ClearMessageBoxes();
+
+}  // namespace standin

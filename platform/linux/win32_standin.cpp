@@ -1,0 +1,65 @@
+// Linux stand-in for the Win32 calls of the portable core: the process heap
+// and message boxes. Boxes are recorded for tests and printed to standard
+// error so that a person running a program still sees them.
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+#include "standin_controls.h"
+
+namespace {
+
+int processHeapMarker;
+std::atomic<int> allocationsUntilFailure{0};
+std::atomic<long> liveBlocks{0};
+
+std::mutex boxesMutex;
+std::vector<standin::MessageBoxCall> boxes;
+
+}  // namespace
+
+HANDLE GetProcessHeap() { return &processHeapMarker; }
+
+LPVOID HeapAlloc(HANDLE heap, DWORD flags, SIZE_T bytes) {
+    if (heap != &processHeapMarker) return nullptr;
+    int countdown = allocationsUntilFailure.load();
+    while (countdown > 0 && !allocationsUntilFailure.compare_exchange_weak(countdown, countdown - 1)) {
+    }
+    if (countdown == 1) return nullptr;
+    void* block = (flags & HEAP_ZERO_MEMORY) ? std::calloc(1, bytes ? bytes : 1) : std::malloc(bytes ? bytes : 1);
+    if (block) ++liveBlocks;
+    return block;
+}
+
+BOOL HeapFree(HANDLE heap, DWORD, LPVOID block) {
+    if (heap != &processHeapMarker) return 0;
+    if (block) --liveBlocks;
+    std::free(block);
+    return 1;
+}
+
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
+    std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
+    std::lock_guard<std::mutex> lock(boxesMutex);
+    boxes.push_back({owner, text ? text : "", caption ? caption : "", style});
+    return IDOK;
+}
+
+namespace standin {
+
+void FailNthHeapAllocation(int n) { allocationsUntilFailure = n < 0 ? 0 : n; }
+
+long LiveHeapBlocks() { return liveBlocks.load(); }
+
+std::vector<MessageBoxCall> MessageBoxes() {
+    std::lock_guard<std::mutex> lock(boxesMutex);
+    return boxes;
+}
+
+void ClearMessageBoxes() {
+    std::lock_guard<std::mutex> lock(boxesMutex);
+    boxes.clear();
+}
+
+}  // namespace standin

@@ -1,0 +1,90 @@
+// The members of a palette record by name, so that file and CSV layouts can
+// be described as tables of (position, member) that one reader and one
+// writer walk, instead of one hand-written function per layout.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "tintpal.h"
+
+namespace tintpal {
+
+enum class Member : std::uint8_t {
+    printer,
+    substrate,
+    resolution,
+    inkType,
+    paperType,
+    mode,
+    type,
+    reserved1,
+    reserved2,
+    reserved3,
+    name,
+    sequence,
+    red,
+    green,
+    blue,
+    colorModel,
+    output0,
+    output1,
+    output2,
+    output3,
+    output4,
+    output5,
+    output6,
+    output7,
+};
+
+struct MemberSlot {
+    size_t offset;
+    size_t width;  // 1 or 4 for numbers; the field width for the name
+};
+
+inline MemberSlot SlotOf(Member member) {
+    typedef PR_PALETTE_RECORD_V3 R;
+    switch (member) {
+        case Member::printer: return {offsetof(R, printer), 1};
+        case Member::substrate: return {offsetof(R, substrate), 1};
+        case Member::resolution: return {offsetof(R, resolution), 1};
+        case Member::inkType: return {offsetof(R, inkType), 1};
+        case Member::paperType: return {offsetof(R, paperType), 1};
+        case Member::mode: return {offsetof(R, mode), 1};
+        case Member::type: return {offsetof(R, type), 1};
+        case Member::reserved1: return {offsetof(R, reserved1), 4};
+        case Member::reserved2: return {offsetof(R, reserved2), 4};
+        case Member::reserved3: return {offsetof(R, reserved3), 4};
+        case Member::name: return {offsetof(R, name), sizeof(R::name)};
+        case Member::sequence: return {offsetof(R, sequence), 4};
+        case Member::red: return {offsetof(R, red), 1};
+        case Member::green: return {offsetof(R, green), 1};
+        case Member::blue: return {offsetof(R, blue), 1};
+        case Member::colorModel: return {offsetof(R, colorModel), 1};
+        default: return {offsetof(R, output) + (static_cast<size_t>(member) - static_cast<size_t>(Member::output0)), 1};
+    }
+}
+
+// Reads a numeric member, widened to 32 bits.
+inline std::uint32_t GetMember(const PR_PALETTE_RECORD_V3& record, Member member) {
+    MemberSlot slot = SlotOf(member);
+    const unsigned char* at = reinterpret_cast<const unsigned char*>(&record) + slot.offset;
+    if (slot.width == 1) return *at;
+    std::uint32_t value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+// Stores a numeric member; a byte member keeps the low 8 bits.
+inline void SetMember(PR_PALETTE_RECORD_V3& record, Member member, std::uint32_t value) {
+    MemberSlot slot = SlotOf(member);
+    unsigned char* at = reinterpret_cast<unsigned char*>(&record) + slot.offset;
+    if (slot.width == 1) {
+        *at = static_cast<unsigned char>(value);
+    } else {
+        std::memcpy(at, &value, sizeof value);
+    }
+}
+
+}  // namespace tintpal

@@ -1,0 +1,17 @@
+// Makes the test program's global operator new fail on demand, to test how
+// the library behaves when record storage cannot be grown. The library only
+// uses the program's operator new on Linux (a Windows DLL carries its own),
+// so these tests are skipped on Windows.
+#pragma once
+
+// The nth operator new from now throws std::bad_alloc (1 = the next one);
+// 0 disarms.
+void FailNthOperatorNew(int n);
+
+// Skips the current test where the library's allocations cannot be failed.
+#ifdef _WIN32
+#define SKIP_WITHOUT_ALLOCATION_CONTROL() \
+    GTEST_SKIP() << "the DLL allocates with its own runtime and heap; checked on Linux"
+#else
+#define SKIP_WITHOUT_ALLOCATION_CONTROL() (void)0
+#endif

@@ -1,0 +1,25 @@
+// A fresh folder for one test's files, removed with everything in it when
+// the test ends.
+#pragma once
+
+#include <string>
+
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& Path() const { return path_; }
+    // The path of a file in the folder, in the platform's own form.
+    std::string File(const std::string& name) const;
+
+private:
+    std::string path_;
+};
+
+// Whole-file helpers for fixtures and results.
+std::string ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+bool FileExists(const std::string& path);

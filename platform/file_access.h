@@ -48,9 +48,7 @@ public:
     FILE* Stream() const { return stream_; }
 
     // Bytes written through Write so far went out completely.
-    bool Write(const void* bytes, size_t count) {
-        return std::fwrite(bytes, 1, count, stream_) == count;
-    }
+    bool Write(const void* bytes, size_t count) { return std::fwrite(bytes, 1, count, stream_) == count; }
 
     // Flushes and closes the temporary file and replaces the target with it.
     // False, with the target unchanged, when any of it fails.

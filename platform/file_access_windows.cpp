@@ -29,7 +29,8 @@ bool ReplacingFile::Begin(const char* target) {
     target_ = target;
     // Holding the target with no sharing proves that nobody else has it open
     // and keeps it that way until it is replaced.
-    targetLock_ = CreateFileA(target, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    targetLock_ =
+        CreateFileA(target, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (targetLock_ == INVALID_HANDLE_VALUE) {
         DWORD error = GetLastError();
         if (error != ERROR_FILE_NOT_FOUND) return false;

@@ -27,7 +27,8 @@ LPVOID HeapAlloc(HANDLE heap, DWORD flags, SIZE_T bytes) {
     while (countdown > 0 && !allocationsUntilFailure.compare_exchange_weak(countdown, countdown - 1)) {
     }
     if (countdown == 1) return nullptr;
-    void* block = (flags & HEAP_ZERO_MEMORY) ? std::calloc(1, bytes ? bytes : 1) : std::malloc(bytes ? bytes : 1);
+    void* block =
+        (flags & HEAP_ZERO_MEMORY) ? std::calloc(1, bytes ? bytes : 1) : std::malloc(bytes ? bytes : 1);
     if (block) ++liveBlocks;
     return block;
 }

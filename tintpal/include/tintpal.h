@@ -95,8 +95,7 @@ const DWORD OEMDEV_SIGNATURE = 0x4D534654;
 static_assert(offsetof(OEMDEV, dmExtraHeader) == 0, "OEMDEV layout");
 static_assert(offsetof(OEMDEV, dmExtraHeader) + offsetof(OEM_DMEXTRAHEADER, dwSignature) == 4,
               "OEMDEV layout");
-static_assert(offsetof(OEMDEV, dmExtraHeader) + offsetof(OEM_DMEXTRAHEADER, dwVersion) == 8,
-              "OEMDEV layout");
+static_assert(offsetof(OEMDEV, dmExtraHeader) + offsetof(OEM_DMEXTRAHEADER, dwVersion) == 8, "OEMDEV layout");
 static_assert(offsetof(OEMDEV, bSubstrateFlag) == 540, "OEMDEV layout");
 static_assert(offsetof(OEMDEV, dwSubstrate) == 544, "OEMDEV layout");
 static_assert(offsetof(OEMDEV, dwInkType) == 548, "OEMDEV layout");

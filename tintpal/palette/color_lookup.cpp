@@ -26,7 +26,9 @@ COLOR_HASH_ENTRY* NewOverflowEntry(HANDLE heap) {
     return static_cast<COLOR_HASH_ENTRY*>(HeapAlloc(heap, HEAP_ZERO_MEMORY, sizeof(COLOR_HASH_ENTRY)));
 }
 
-int BucketOf(int red, int green, int blue) { return (((green + 1) >> 2) + 2 * red + 8 * blue + 10) % kBuckets; }
+int BucketOf(int red, int green, int blue) {
+    return (((green + 1) >> 2) + 2 * red + 8 * blue + 10) % kBuckets;
+}
 
 // Device values are compared as u32, so values above 255 never match a byte.
 bool MatchesDevice(const PR_PALETTE_RECORD_V3& record, const OEMDEV& device) {
@@ -38,7 +40,8 @@ bool MatchesDevice(const PR_PALETTE_RECORD_V3& record, const OEMDEV& device) {
 // Walks the colour's bucket in record order; the first entry of the colour
 // (that matches the device, when one is given) answers. Reads only.
 int LookUp(const COLOR_HASH_ENTRY (&buckets)[kBuckets], COLORREF color, const OEMDEV* device, DWORD* out) {
-    const COLOR_HASH_ENTRY* entry = &buckets[BucketOf(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF)];
+    const COLOR_HASH_ENTRY* entry =
+        &buckets[BucketOf(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF)];
     if (entry->inUse != 1) return 0;
     for (; entry; entry = entry->next) {
         if (entry->rgb == color && (!device || MatchesDevice(entry->record, *device))) {
@@ -131,7 +134,9 @@ void CTintmatchPalette::CopyHashTableFrom(const CTintmatchPalette& other) {
     }
 }
 
-int CTintmatchPalette::IsColorInPalette(COLORREF color, DWORD* out) { return LookUp(buckets, color, nullptr, out); }
+int CTintmatchPalette::IsColorInPalette(COLORREF color, DWORD* out) {
+    return LookUp(buckets, color, nullptr, out);
+}
 
 int CTintmatchPalette::IsColorInPalette(COLORREF color, DWORD* out, OEMDEV* device) {
     return LookUp(buckets, color, device, out);

@@ -28,7 +28,7 @@ void CopyRecords(PR_PALETTE_RECORD_V3* to, const PR_PALETTE_RECORD_V3* from, int
 // A palette used as its own source: its records move when it grows, so they
 // are taken first. Null for any other source.
 std::unique_ptr<PR_PALETTE_RECORD_V3[]> SnapshotIfSelf(const CTintmatchPalette* target,
-                                                      const CTintmatchPalette* source) {
+                                                       const CTintmatchPalette* source) {
     if (target != source || source->size == 0) return nullptr;
     std::unique_ptr<PR_PALETTE_RECORD_V3[]> copy(new PR_PALETTE_RECORD_V3[source->size]);
     CopyRecords(copy.get(), source->data, source->size);

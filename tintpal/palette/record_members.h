@@ -46,23 +46,42 @@ struct MemberSlot {
 inline MemberSlot SlotOf(Member member) {
     typedef PR_PALETTE_RECORD_V3 R;
     switch (member) {
-        case Member::printer: return {offsetof(R, printer), 1};
-        case Member::substrate: return {offsetof(R, substrate), 1};
-        case Member::resolution: return {offsetof(R, resolution), 1};
-        case Member::inkType: return {offsetof(R, inkType), 1};
-        case Member::paperType: return {offsetof(R, paperType), 1};
-        case Member::mode: return {offsetof(R, mode), 1};
-        case Member::type: return {offsetof(R, type), 1};
-        case Member::reserved1: return {offsetof(R, reserved1), 4};
-        case Member::reserved2: return {offsetof(R, reserved2), 4};
-        case Member::reserved3: return {offsetof(R, reserved3), 4};
-        case Member::name: return {offsetof(R, name), sizeof(R::name)};
-        case Member::sequence: return {offsetof(R, sequence), 4};
-        case Member::red: return {offsetof(R, red), 1};
-        case Member::green: return {offsetof(R, green), 1};
-        case Member::blue: return {offsetof(R, blue), 1};
-        case Member::colorModel: return {offsetof(R, colorModel), 1};
-        default: return {offsetof(R, output) + (static_cast<size_t>(member) - static_cast<size_t>(Member::output0)), 1};
+        case Member::printer:
+            return {offsetof(R, printer), 1};
+        case Member::substrate:
+            return {offsetof(R, substrate), 1};
+        case Member::resolution:
+            return {offsetof(R, resolution), 1};
+        case Member::inkType:
+            return {offsetof(R, inkType), 1};
+        case Member::paperType:
+            return {offsetof(R, paperType), 1};
+        case Member::mode:
+            return {offsetof(R, mode), 1};
+        case Member::type:
+            return {offsetof(R, type), 1};
+        case Member::reserved1:
+            return {offsetof(R, reserved1), 4};
+        case Member::reserved2:
+            return {offsetof(R, reserved2), 4};
+        case Member::reserved3:
+            return {offsetof(R, reserved3), 4};
+        case Member::name:
+            return {offsetof(R, name), sizeof(R::name)};
+        case Member::sequence:
+            return {offsetof(R, sequence), 4};
+        case Member::red:
+            return {offsetof(R, red), 1};
+        case Member::green:
+            return {offsetof(R, green), 1};
+        case Member::blue:
+            return {offsetof(R, blue), 1};
+        case Member::colorModel:
+            return {offsetof(R, colorModel), 1};
+        default:
+            return {
+                offsetof(R, output) + (static_cast<size_t>(member) - static_cast<size_t>(Member::output0)),
+                1};
     }
 }
 

@@ -14,7 +14,9 @@
 
 namespace {
 
-std::unique_ptr<CTintmatchPalette> NewPalette() { return std::unique_ptr<CTintmatchPalette>(new CTintmatchPalette()); }
+std::unique_ptr<CTintmatchPalette> NewPalette() {
+    return std::unique_ptr<CTintmatchPalette>(new CTintmatchPalette());
+}
 
 OEMDEV Device(DWORD substrate, DWORD resolution, DWORD inkType, DWORD paperType) {
     OEMDEV device;
@@ -119,7 +121,8 @@ TEST(ColorLookup, MatchPaletteRec) {
     EXPECT_TRUE(palette.matchPaletteRec(modeAndType, &device)) << "mode and type are not compared";
 
     OEMDEV wide = Device(2 + 256, 3, 4, 5);
-    EXPECT_FALSE(palette.matchPaletteRec(DeviceRecord(125, 2, 3, 4, 5, 0), &wide)) << "device values above 255";
+    EXPECT_FALSE(palette.matchPaletteRec(DeviceRecord(125, 2, 3, 4, 5, 0), &wide))
+        << "device values above 255";
 }
 
 TEST(ColorLookup, DeviceFormAnswersWithTheFirstMatchingRecord) {
@@ -236,8 +239,10 @@ TEST(ColorLookup, ConcurrentLookupsOnABuiltTable) {
             for (int round = 0; round < 20; ++round) {
                 for (int i = 0; i < 2000; ++i) {
                     DWORD out = 0;
-                    COLORREF color = Rgb(static_cast<BYTE>(i), static_cast<BYTE>(i / 7), static_cast<BYTE>(i / 256));
-                    if (!palette->IsColorInPalette(color, &out) || out != static_cast<BYTE>(i * 3)) ++failures[t];
+                    COLORREF color =
+                        Rgb(static_cast<BYTE>(i), static_cast<BYTE>(i / 7), static_cast<BYTE>(i / 256));
+                    if (!palette->IsColorInPalette(color, &out) || out != static_cast<BYTE>(i * 3))
+                        ++failures[t];
                     if (palette->IsColorInPalette(color, &out, &device)) ++failures[t];
                 }
             }

@@ -38,7 +38,8 @@ TEST(PaletteObject, VersionIsStoredUnchecked) {
     }
 }
 
-PR_PALETTE_RECORD_V3 Named(const char* name, BYTE substrate, BYTE resolution, BYTE red, BYTE green, BYTE blue) {
+PR_PALETTE_RECORD_V3 Named(const char* name, BYTE substrate, BYTE resolution, BYTE red, BYTE green,
+                           BYTE blue) {
     PR_PALETTE_RECORD_V3 record = ColorRecord(red, green, blue, 0, 0, 0, name);
     record.substrate = substrate;
     record.resolution = resolution;

@@ -28,7 +28,7 @@ TEST(RecordArray, EmptyPaletteHasNoStorage) {
 }
 
 TEST(RecordArray, AutomaticGrowthOneRecordAtATime) {
-    const int expected[] = {1,  5,  9,  13, 17, 21,  25,  29,  33,  37,  41,  46,  51,
+    const int expected[] = {1,  5,  9,  13, 17, 21,  25,  29,  33,  37,  41,  46, 51,
                             57, 64, 72, 81, 91, 102, 114, 128, 144, 162, 182, 204};
     CTintmatchPalette palette;
     std::vector<int> capacities;
@@ -126,10 +126,7 @@ TEST(RecordArray, InsertAtExamples) {
         int count;
         std::vector<DWORD> expected;
     } cases[] = {
-        {1, 2, {1, 9, 9, 2, 3}},
-        {5, 2, {1, 2, 3, 0, 0, 9, 9}},
-        {0, 1, {9, 1, 2, 3}},
-        {3, 1, {1, 2, 3, 9}},
+        {1, 2, {1, 9, 9, 2, 3}}, {5, 2, {1, 2, 3, 0, 0, 9, 9}}, {0, 1, {9, 1, 2, 3}}, {3, 1, {1, 2, 3, 9}},
         {1, 0, {1, 2, 3}},
     };
     for (const Case& c : cases) {

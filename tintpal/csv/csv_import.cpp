@@ -1,0 +1,142 @@
+// Import: reads a CSV file in any of the five layouts, chosen by the field
+// count of its first line, and appends its records to the palette.
+#include <cstring>
+
+#include "csv_private.h"
+#include "file_access.h"
+#include "platform.h"
+#include "record_name.h"
+
+namespace tintpal {
+namespace csv {
+
+namespace {
+
+const size_t kChunkBytes = 64 * 1024;
+
+const BYTE kTypeMarker[3] = {'C', 'U', 'S'};  // CCRED, CCGREEN, CCBLUE of a type 2 record
+
+}  // namespace
+
+LineReader::LineReader(FILE* stream) : stream_(stream), chunk_(kChunkBytes) {}
+
+bool LineReader::Refill() {
+    begin_ = 0;
+    end_ = std::fread(chunk_.data(), 1, chunk_.size(), stream_);
+    return end_ > 0;
+}
+
+char* LineReader::Next() {
+    line_.clear();
+    for (;;) {
+        if (begin_ == end_ && !Refill()) {
+            // A read error loses the line it interrupted; the end of the
+            // file ends the last line even without its LF.
+            if (std::ferror(stream_) || line_.empty()) return nullptr;
+            break;
+        }
+        const char* start = chunk_.data() + begin_;
+        size_t available = end_ - begin_;
+        const void* lineEnd = std::memchr(start, '\n', available);
+        size_t take =
+            lineEnd ? static_cast<size_t>(static_cast<const char*>(lineEnd) - start) + 1 : available;
+        line_.append(start, take);
+        begin_ += take;
+        if (lineEnd) break;
+    }
+    return &line_[0];
+}
+
+PR_PALETTE_RECORD_V3 ConvertParsed(const Layout& layout, const unsigned char* parseRecord) {
+    PR_PALETTE_RECORD_V3 record;
+    std::memset(&record, 0, sizeof record);
+    record.colorModel = layout.colorModel;
+
+    BYTE marker[3];
+    int markerColumns = 0;
+    for (int i = 0; i < layout.columnCount; ++i) {
+        const Column& column = layout.columns[i];
+        const unsigned char* at = parseRecord + column.at;
+        if (column.use == Use::none) continue;
+        if (column.use == Use::typeMarker) {
+            marker[markerColumns++] = *at;
+            continue;
+        }
+        if (column.kind == Kind::name) {
+            const void* end = std::memchr(at, '\0', column.width + 1u);
+            size_t length =
+                end ? static_cast<size_t>(static_cast<const unsigned char*>(end) - at) : column.width;
+            StoreName(record, reinterpret_cast<const char*>(at), length, kMaxStoredName);
+        } else if (column.width == 1) {
+            SetMember(record, column.member, *at);
+        } else {
+            std::uint32_t value;
+            std::memcpy(&value, at, sizeof value);
+            SetMember(record, column.member, value);  // a byte member keeps the low 8 bits
+        }
+    }
+    // Layouts without a TYPE column mark type 2 by "CUS" in CCRED..CCBLUE.
+    if (markerColumns == 3) record.type = std::memcmp(marker, kTypeMarker, sizeof marker) == 0 ? 2 : 1;
+    return record;
+}
+
+}  // namespace csv
+}  // namespace tintpal
+
+int CTintmatchPalette::Import(char* path, bool replaceType2Only, bool replace, bool skipType1) {
+    using namespace tintpal;
+
+    // Every way out after the file was opened (an allocation failure
+    // included) closes the file first and then rebuilds the lookup table for
+    // the records that the palette holds by then.
+    struct RebuildOnExit {
+        CTintmatchPalette* palette = nullptr;
+        ~RebuildOnExit() {
+            if (palette) palette->RebuildHashTable();
+        }
+    } rebuild;
+
+    SharedReadFile file(path);
+    if (!file.Stream()) {
+        MessageBoxA(nullptr, csv::kOpenFailedText, csv::kMessageCaption, MB_OK | MB_ICONWARNING);
+        return 0;
+    }
+    rebuild.palette = this;
+
+    if (replace) {
+        if (!replaceType2Only) {
+            SetSize(0, -1);
+        } else {
+            for (int index = 0; index < size;) {
+                if (data[index].type == 2) {
+                    RemoveAt(index, 1);
+                } else {
+                    ++index;
+                }
+            }
+        }
+        isPartial = false;
+    }
+    DWORD sequence = static_cast<DWORD>(size) + 1;
+
+    csv::LineReader reader(file.Stream());
+    char* header = reader.Next();
+    if (!header) return 0;
+    const csv::Layout* layout = csv::LayoutForFieldCount(NumFields(header));
+    if (!layout) return 0;
+
+    alignas(4) unsigned char parsed[csv::kLargestParseRecord];
+    std::memset(parsed, 0, sizeof parsed);
+    int added = 0;
+    while (char* line = reader.Next()) {
+        if (!csv::ParseLine(*layout, line, parsed)) continue;
+        PR_PALETTE_RECORD_V3 record = csv::ConvertParsed(*layout, parsed);
+        if (skipType1 && record.type == 1) continue;
+        record.sequence = sequence;
+        SetAtGrow(size, record);
+        ++added;
+        ++sequence;
+    }
+    version = layout->version;
+    return added;
+}

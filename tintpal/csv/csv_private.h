@@ -1,0 +1,122 @@
+// What the files of the CSV interchange share: the five CSV layouts as data,
+// the field rules, the line reader and the messages.
+//
+// Each layout is a list of columns. One parser walks the columns to fill a
+// parse record (a record of the same-named binary layout, or a
+// PR_PALETTE_RECORD_V3 for the current CSV layout), one conversion walks them
+// to turn a parse record into a palette record, and one writer walks them to
+// print a palette record as a data line.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "record_members.h"
+#include "tintpal.h"
+
+namespace tintpal {
+namespace csv {
+
+// Texts of the messages that the CSV interchange shows.
+extern const char kOpenFailedText[];
+extern const char kMessageCaption[];
+
+enum class Kind : std::uint8_t {
+    number,  // signed decimal by the number rule
+    name,    // text by the name rule
+};
+
+// How the import uses a parsed column.
+enum class Use : std::uint8_t {
+    member,      // stored into the column's member
+    typeMarker,  // one of CCRED, CCGREEN, CCBLUE that spell "CUS" for type 2
+    none,        // read and dropped (SEQUENCE, which the import renumbers)
+};
+
+struct Column {
+    Kind kind;
+    // Numbers: 1 or 4, the width at `at` in the parse record.
+    // Names: the longest name that the layout keeps (19 or 100).
+    std::uint8_t width;
+    std::uint16_t at;  // byte position in the parse record
+    Member member;     // the member that export prints in this column
+    Use use;
+};
+
+struct Layout {
+    const char* header;  // the header line, CR LF included
+    const Column* columns;
+    int columnCount;
+    size_t parseRecordSize;  // bytes of the parse record
+    int version;             // palette version after an import
+    // colorModel given to imported records. The current CSV layout stores
+    // it from its own column after this.
+    BYTE colorModel;
+};
+
+// The five layouts, one for each field count of a first line.
+extern const Layout k2K1;
+extern const Layout k2K2;
+extern const Layout k2K6;
+extern const Layout k2K7;
+extern const Layout kCurrent;
+
+// The layout whose column count is `fields`, or null.
+const Layout* LayoutForFieldCount(int fields);
+
+// The layout that Export writes for a palette version number.
+const Layout& LayoutForExportVersion(int exportVersion);
+
+// Largest parse record of any layout (the 2K7 record).
+const size_t kLargestParseRecord = 144;
+
+// Splitting: the next field of the line at `cursor`, or null when no field
+// is left. Leading and repeated commas are skipped; the comma that ends the
+// field is overwritten with NUL. The line end belongs to the last field.
+char* NextField(char*& cursor);
+
+// The number rule: leading white space, optional sign, digits, clamped to
+// the signed 32-bit range; returned as its 32-bit two's-complement pattern.
+std::uint32_t FieldNumber(const char* field);
+
+// Walks the layout's columns over the line, storing into the parse record.
+// False as soon as a column finds no field; what was stored stays.
+bool ParseLine(const Layout& layout, char* line, void* parseRecord);
+
+// Builds a palette record from a parse record of the layout. `sequence` is
+// left 0 for the caller to number.
+PR_PALETTE_RECORD_V3 ConvertParsed(const Layout& layout, const unsigned char* parseRecord);
+
+// Longest data line that FormatLine writes: 23 numbers of at most 10
+// digits, a name of at most 104 bytes, 23 commas and the LF.
+const size_t kMaxDataLine = 23 * 10 + 104 + 23 + 1;
+
+// Writes the record as one data line of the layout, LF included, and
+// returns its length. `out` holds at least kMaxDataLine bytes.
+size_t FormatLine(const Layout& layout, const PR_PALETTE_RECORD_V3& record, char* out);
+
+// Reads lines of any length from a stream, each whole with its LF. The
+// buffers are kept from line to line.
+class LineReader {
+public:
+    explicit LineReader(FILE* stream);
+
+    // The next line, NUL-terminated and writable, or null when no line can
+    // be read (end of file, or a read error).
+    char* Next();
+
+private:
+    bool Refill();
+
+    FILE* stream_;
+    std::vector<char> chunk_;
+    size_t begin_ = 0;
+    size_t end_ = 0;
+    std::string line_;
+};
+
+}  // namespace csv
+}  // namespace tintpal

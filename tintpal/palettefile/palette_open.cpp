@@ -1,0 +1,223 @@
+// Opening binary palette files: layout detection, Open, OpenPart and the
+// constructor that takes a path.
+#include <climits>
+#include <cstring>
+#include <new>
+
+#include "file_access.h"
+#include "palette_layouts.h"
+#include "tintpal.h"
+
+namespace tintpal {
+
+namespace {
+
+// Stream reads go through a block of whole records of this many bytes.
+const size_t kBlockBytes = 32768;
+
+// The capacity that appending `count` records one at a time with SetAtGrow
+// leaves, starting from `size` records in `capacity`: the first allocation
+// is exact, and every growth beyond a full array takes the larger of the
+// new size and capacity + step.
+long long CapacityAfterAppending(long long size, long long capacity, int growBy, long long count) {
+    const long long target = size + count;
+    while (capacity < target) {
+        if (capacity == 0) {
+            capacity = size + 1;
+            continue;
+        }
+        long long step = growBy;
+        if (step == 0) {
+            step = capacity / 8;  // the size of the full array
+            if (step < 4) step = 4;
+            if (step > 1024) step = 1024;
+        }
+        capacity = capacity + step > capacity + 1 ? capacity + step : capacity + 1;
+    }
+    return capacity;
+}
+
+// Gives the array exactly `capacity` records of storage, keeping those in use.
+void Reallocate(CTintmatchPalette& palette, int capacity) {
+    PR_PALETTE_RECORD_V3* storage = capacity > 0 ? new PR_PALETTE_RECORD_V3[capacity] : nullptr;
+    if (palette.size > 0) std::memcpy(storage, palette.data, sizeof(PR_PALETTE_RECORD_V3) * palette.size);
+    delete[] palette.data;
+    palette.data = storage;
+    palette.maxSize = capacity;
+}
+
+// Whole records in the stream, or -1 when its length cannot be told. Leaves
+// the stream at its start.
+long long WholeRecords(FILE* file, size_t recordSize) {
+#ifdef _WIN32
+    long long length = _fseeki64(file, 0, SEEK_END) == 0 ? _ftelli64(file) : -1;
+#else
+    long long length = fseeko(file, 0, SEEK_END) == 0 ? static_cast<long long>(ftello(file)) : -1;
+#endif
+    if (std::fseek(file, 0, SEEK_SET) != 0) return -1;
+    return length < 0 ? -1 : length / static_cast<long long>(recordSize);
+}
+
+// Makes room for `expected` more records, with the capacity that appending
+// them one at a time would reach, so that reading does not reallocate on the
+// way. Without the memory for it the records are appended one at a time.
+void ReserveFor(CTintmatchPalette& palette, long long expected) {
+    if (expected <= 0) return;
+    long long capacity = CapacityAfterAppending(palette.size, palette.maxSize, palette.growBy, expected);
+    if (capacity <= palette.maxSize || capacity > INT_MAX) return;
+    try {
+        Reallocate(palette, static_cast<int>(capacity));
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+// Appends one converted record, as SetAtGrow(GetSize(), record) does.
+void AppendRecord(CTintmatchPalette& palette, const PaletteLayout& layout, const unsigned char* bytes) {
+    if (palette.size < palette.maxSize) {
+        ReadRecord(layout, bytes, palette.data[palette.size]);
+        ++palette.size;
+        return;
+    }
+    PR_PALETTE_RECORD_V3 record;
+    ReadRecord(layout, bytes, record);
+    palette.SetAtGrow(palette.size, record);
+}
+
+}  // namespace
+
+int ReadRecords(CTintmatchPalette& palette, FILE* file, const PaletteLayout& layout,
+                const RecordFilter* filter) {
+    const int startSize = palette.size;
+    const int startCapacity = palette.maxSize;
+    const size_t recordSize = layout.recordSize;
+
+    long long expected = WholeRecords(file, recordSize);
+    if (expected < 0 && std::fseek(file, 0, SEEK_SET) != 0) return 0;
+    ReserveFor(palette, expected);
+
+    // Current-layout records need no conversion: without a filter they are
+    // read straight into the array's free capacity.
+    const bool direct = layout.typeStorage == TypeStorage::asStored && filter == nullptr;
+    const size_t perBlock = kBlockBytes / recordSize;
+    unsigned char block[kBlockBytes];
+    int count = 0;
+    for (;;) {
+        if (direct && palette.size < palette.maxSize) {
+            size_t room = static_cast<size_t>(palette.maxSize - palette.size);
+            size_t got = std::fread(palette.data + palette.size, recordSize, room, file);
+            palette.size += static_cast<int>(got);
+            count += static_cast<int>(got);
+            if (got < room) break;
+            continue;
+        }
+        size_t got = std::fread(block, recordSize, perBlock, file);
+        for (size_t i = 0; i < got; ++i) {
+            const unsigned char* bytes = block + i * recordSize;
+            if (filter && !filter->Matches(bytes)) continue;
+            AppendRecord(palette, layout, bytes);
+            ++count;
+        }
+        if (got < perBlock) break;  // end of file, a partial record or a read error
+    }
+
+    // The reservation was made for every record of the file; fewer kept
+    // (filtered, or a read that ended early) leave the capacity that
+    // appending just those would have reached.
+    long long capacity = CapacityAfterAppending(startSize, startCapacity, palette.growBy, count);
+    if (palette.maxSize != capacity) {
+        try {
+            Reallocate(palette, static_cast<int>(capacity));
+        } catch (const std::bad_alloc&) {
+            // The records are all there; only spare capacity stays larger.
+        }
+    }
+    return count;
+}
+
+}  // namespace tintpal
+
+namespace {
+
+typedef bool (CTintmatchPalette::*LayoutTest)(FILE*);
+
+struct Settings {
+    int printer, substrate, mode, resolution, inkType;
+};
+
+// Opens the file, empties the palette, detects the layout by the tests in
+// their order (the first that passes decides, else the current layout) and
+// reads the records, all or the matching ones. -1 when the file cannot be
+// opened; the palette is then untouched.
+int LoadPaletteFile(CTintmatchPalette& palette, const char* path, const LayoutTest (&tests)[7],
+                    const Settings* settings) {
+    tintpal::SharedReadFile file(path);
+    if (!file.Stream()) return -1;
+    palette.SetSize(0, -1);
+
+    int version = tintpal::kCurrentLayoutVersion;
+    for (int i = 0; i < 7; ++i) {
+        if ((palette.*tests[i])(file.Stream())) {
+            version = i;
+            break;
+        }
+    }
+    palette.version = version;
+
+    const tintpal::PaletteLayout& layout = tintpal::LayoutForVersion(version);
+    if (!settings) return tintpal::ReadRecords(palette, file.Stream(), layout, nullptr);
+    tintpal::RecordFilter filter(layout, settings->printer, settings->substrate, settings->mode,
+                                 settings->resolution, settings->inkType);
+    return tintpal::ReadRecords(palette, file.Stream(), layout, &filter);
+}
+
+}  // namespace
+
+bool CTintmatchPalette::IsVersion2K1(FILE* file) {
+    return tintpal::PassesLayoutTest(file, tintpal::LayoutForVersion(0));
+}
+bool CTintmatchPalette::IsVersion2K2(FILE* file) {
+    return tintpal::PassesLayoutTest(file, tintpal::LayoutForVersion(1));
+}
+bool CTintmatchPalette::IsVersion2K3(FILE* file) {
+    return tintpal::PassesLayoutTest(file, tintpal::LayoutForVersion(2));
+}
+bool CTintmatchPalette::IsVersion2K4(FILE* file) {
+    return tintpal::PassesLayoutTest(file, tintpal::LayoutForVersion(3));
+}
+bool CTintmatchPalette::IsVersion2K5(FILE* file) {
+    return tintpal::PassesLayoutTest(file, tintpal::LayoutForVersion(4));
+}
+bool CTintmatchPalette::IsVersion2K6(FILE* file) {
+    return tintpal::PassesLayoutTest(file, tintpal::LayoutForVersion(5));
+}
+bool CTintmatchPalette::IsVersion2K7(FILE* file) {
+    return tintpal::PassesLayoutTest(file, tintpal::LayoutForVersion(6));
+}
+
+CTintmatchPalette::CTintmatchPalette(char* path) : CTintmatchPalette(TINTPAL_CURRENT_VERSION) { Open(path); }
+
+int CTintmatchPalette::Open(char* path) {
+    const LayoutTest tests[7] = {&CTintmatchPalette::IsVersion2K1, &CTintmatchPalette::IsVersion2K2,
+                                 &CTintmatchPalette::IsVersion2K3, &CTintmatchPalette::IsVersion2K4,
+                                 &CTintmatchPalette::IsVersion2K5, &CTintmatchPalette::IsVersion2K6,
+                                 &CTintmatchPalette::IsVersion2K7};
+    int count = LoadPaletteFile(*this, path, tests, nullptr);
+    if (count < 0) return 0;
+    RebuildHashTable();
+    isPartial = false;
+    return count;
+}
+
+int CTintmatchPalette::OpenPart(char* path, int printer, int substrate, int mode, int resolution,
+                                int inkType) {
+    const LayoutTest tests[7] = {&CTintmatchPalette::IsVersion2K1, &CTintmatchPalette::IsVersion2K2,
+                                 &CTintmatchPalette::IsVersion2K3, &CTintmatchPalette::IsVersion2K4,
+                                 &CTintmatchPalette::IsVersion2K5, &CTintmatchPalette::IsVersion2K6,
+                                 &CTintmatchPalette::IsVersion2K7};
+    const Settings settings = {printer, substrate, mode, resolution, inkType};
+    int count = LoadPaletteFile(*this, path, tests, &settings);
+    if (count < 0) return 0;
+    RebuildHashTable();
+    isPartial = true;
+    return count;
+}

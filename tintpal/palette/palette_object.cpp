@@ -15,7 +15,9 @@ CTintmatchPalette::CTintmatchPalette(int initialVersion)
       size(0),
       maxSize(0),
       growBy(0) {
-    InitHashTable();
+    // Every bucket empty, with no stray bytes that a copy of the table would
+    // carry along.
+    std::memset(buckets, 0, sizeof buckets);
 }
 
 CTintmatchPalette::CTintmatchPalette(const CTintmatchPalette& other) : CTintmatchPalette(other.version) {

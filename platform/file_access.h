@@ -57,6 +57,8 @@ public:
 private:
     void ReleaseTargetLock();
     void Discard();
+    // Moves the finished temporary file over the target.
+    static bool MoveOver(const std::string& temp, const std::string& target);
 
     std::string target_;
     std::string temp_;

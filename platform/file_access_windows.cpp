@@ -20,11 +20,6 @@ std::string FolderOf(const std::string& path) {
 
 }  // namespace
 
-ReplacingFile::~ReplacingFile() {
-    Discard();
-    ReleaseTargetLock();
-}
-
 bool ReplacingFile::Begin(const char* target) {
     target_ = target;
     // Holding the target with no sharing proves that nobody else has it open
@@ -51,30 +46,13 @@ bool ReplacingFile::Begin(const char* target) {
     return true;
 }
 
-bool ReplacingFile::Commit() {
-    bool written = std::fflush(stream_) == 0 && !std::ferror(stream_);
-    bool closed = std::fclose(stream_) == 0;
-    stream_ = nullptr;
-    ReleaseTargetLock();
-    if (!written || !closed ||
-        !MoveFileExA(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        Discard();
-        return false;
-    }
-    temp_.clear();
-    return true;
+bool ReplacingFile::MoveOver(const std::string& temp, const std::string& target) {
+    return MoveFileExA(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
 void ReplacingFile::ReleaseTargetLock() {
     if (targetLock_ != INVALID_HANDLE_VALUE) CloseHandle(targetLock_);
     targetLock_ = INVALID_HANDLE_VALUE;
-}
-
-void ReplacingFile::Discard() {
-    if (stream_) std::fclose(stream_);
-    stream_ = nullptr;
-    if (!temp_.empty()) DeleteFileA(temp_.c_str());
-    temp_.clear();
 }
 
 }  // namespace tintpal

@@ -23,11 +23,6 @@ FILE* OpenSharedRead(const char* path) {
     return stream;
 }
 
-ReplacingFile::~ReplacingFile() {
-    Discard();
-    ReleaseTargetLock();
-}
-
 bool ReplacingFile::Begin(const char* target) {
     target_ = target;
     mode_t mode = 0644;
@@ -62,30 +57,13 @@ bool ReplacingFile::Begin(const char* target) {
     return true;
 }
 
-bool ReplacingFile::Commit() {
-    bool written = std::fflush(stream_) == 0 && !std::ferror(stream_);
-    bool closed = std::fclose(stream_) == 0;
-    stream_ = nullptr;
-    if (!written || !closed || std::rename(temp_.c_str(), target_.c_str()) != 0) {
-        Discard();
-        ReleaseTargetLock();
-        return false;
-    }
-    temp_.clear();
-    ReleaseTargetLock();
-    return true;
+bool ReplacingFile::MoveOver(const std::string& temp, const std::string& target) {
+    return std::rename(temp.c_str(), target.c_str()) == 0;
 }
 
 void ReplacingFile::ReleaseTargetLock() {
     if (targetLock_ >= 0) close(targetLock_);
     targetLock_ = -1;
-}
-
-void ReplacingFile::Discard() {
-    if (stream_) std::fclose(stream_);
-    stream_ = nullptr;
-    if (!temp_.empty()) std::remove(temp_.c_str());
-    temp_.clear();
 }
 
 }  // namespace tintpal

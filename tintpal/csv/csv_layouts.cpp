@@ -116,51 +116,51 @@ static_assert(sizeof(R) <= kLargestParseRecord, "parse buffer holds a palette re
 const Layout k2K1 = {
     "PRINTER,SUBSTRATE,MODE,SEQUENCE,NAME,RED,GREEN,BLUE,CCRED,CCGREEN,CCBLUE,INKTYPE,RESOLUTION,CYAN,"
     "MAGENTA,YELLOW,BLACK\r\n",
-    k2K2Columns,
-    17,
-    36,
-    0,
-    3,
+    k2K2Columns,  // columns
+    17,           // column count
+    36,           // parse record size
+    0,            // palette version after an import
+    3,            // colorModel of imported records
 };
 
 const Layout k2K2 = {
     "PRINTER,SUBSTRATE,MODE,SEQUENCE,NAME,RED,GREEN,BLUE,CCRED,CCGREEN,CCBLUE,INKTYPE,RESOLUTION,CYAN,"
     "MAGENTA,YELLOW,BLACK,RED,BLUE\r\n",
-    k2K2Columns,
-    19,
-    38,
-    1,
-    6,
+    k2K2Columns,  // columns
+    19,           // column count
+    38,           // parse record size
+    1,            // palette version after an import
+    6,            // colorModel of imported records
 };
 
 const Layout k2K6 = {
     "PRINTER,SUBSTRATE,MODE,TYPE,SEQUENCE,NAME,RED,GREEN,BLUE,CCRED,CCGREEN,CCBLUE,INKTYPE,RESOLUTION,CYAN,"
     "MAGENTA,YELLOW,BLACK\r\n",
-    k2K7Columns,
-    18,
-    136,
-    5,
-    3,
+    k2K7Columns,  // columns
+    18,           // column count
+    136,          // parse record size
+    5,            // palette version after an import
+    3,            // colorModel of imported records
 };
 
 const Layout k2K7 = {
     "PRINTER,SUBSTRATE,MODE,TYPE,SEQUENCE,NAME,RED,GREEN,BLUE,CCRED,CCGREEN,CCBLUE,INKTYPE,RESOLUTION,CYAN,"
     "MAGENTA,YELLOW,BLACK,RED,BLUE\r\n",
-    k2K7Columns,
-    20,
-    144,
-    6,
-    6,
+    k2K7Columns,  // columns
+    20,           // column count
+    144,          // parse record size
+    6,            // palette version after an import
+    6,            // colorModel of imported records
 };
 
 const Layout kCurrent = {
     "PRINTER,SUBSTRATE,RESOLUTION,INKTYPE,PAPERTYPE,MODE,TYPE,Reserved1,Reserved2,Reserved3,NAME,SEQUENCE,"
     "RED,GREEN,BLUE,ColorModel,Output1,Output2,Output3,Output4,Output5,Output6,Output7,Output8\r\n",
-    kCurrentColumns,
-    24,
-    sizeof(R),
-    7,
-    0,
+    kCurrentColumns,  // columns
+    24,               // column count
+    sizeof(R),        // parse record size
+    7,                // palette version after an import
+    0,                // colorModel of imported records
 };
 
 const Layout* LayoutForFieldCount(int fields) {

@@ -1,0 +1,424 @@
+// Import: the five layouts and their conversions, the three flags, version,
+// sequence numbering, the lookup rebuild, and the ways an import can fail.
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
+
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "allocation_failure.h"
+#include "csv_fixtures.h"
+#include "lookup_access.h"
+#include "message_box_watcher.h"
+#include "records.h"
+#include "temp_dir.h"
+#include "tintpal.h"
+
+namespace {
+
+// Holds a file open for writing the way another program would, so that it
+// cannot be opened for shared reading (on Linux: the exclusive lock that
+// writers of this library take).
+class HeldForWriting {
+public:
+    explicit HeldForWriting(const std::string& path) {
+#ifdef _WIN32
+        handle_ = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
+        held_ = handle_ != INVALID_HANDLE_VALUE;
+#else
+        fd_ = open(path.c_str(), O_RDWR);
+        held_ = fd_ >= 0 && flock(fd_, LOCK_EX | LOCK_NB) == 0;
+#endif
+    }
+    ~HeldForWriting() {
+#ifdef _WIN32
+        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+#else
+        if (fd_ >= 0) close(fd_);
+#endif
+    }
+    bool Held() const { return held_; }
+
+private:
+    bool held_ = false;
+#ifdef _WIN32
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+#else
+    int fd_ = -1;
+#endif
+};
+
+int ImportText(CTintmatchPalette& palette, const TempDir& dir, const std::string& text, bool replaceType2Only,
+               bool replace, bool skipType1) {
+    std::string path = dir.File("in.csv");
+    WriteFileBytes(path, text);
+    return palette.Import(&path[0], replaceType2Only, replace, skipType1);
+}
+
+// The record that an import of the given values gives before numbering.
+PR_PALETTE_RECORD_V3 Expected(BYTE printer, BYTE substrate, BYTE mode, BYTE type, const char* name, BYTE red,
+                              BYTE green, BYTE blue, BYTE inkType, BYTE resolution, BYTE colorModel,
+                              std::vector<BYTE> outputs, DWORD sequence) {
+    PR_PALETTE_RECORD_V3 record = ZeroRecord();
+    record.printer = printer;
+    record.substrate = substrate;
+    record.mode = mode;
+    record.type = type;
+    std::strcpy(record.name, name);
+    record.red = red;
+    record.green = green;
+    record.blue = blue;
+    record.inkType = inkType;
+    record.resolution = resolution;
+    record.colorModel = colorModel;
+    for (size_t i = 0; i < outputs.size(); ++i) record.output[i] = outputs[i];
+    record.sequence = sequence;
+    return record;
+}
+
+void ExpectRecords(CTintmatchPalette& palette, const std::vector<PR_PALETTE_RECORD_V3>& expected,
+                   const std::string& what) {
+    ASSERT_EQ(palette.GetSize(), static_cast<int>(expected.size())) << what;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_TRUE(SameBytes(palette[static_cast<int>(i)], expected[i]))
+            << what << ": record " << i << " is \"" << NameOf(palette[static_cast<int>(i)]) << "\" seq "
+            << palette[static_cast<int>(i)].sequence;
+    }
+}
+
+TEST(CsvImport, EachLayoutAndItsConversion) {
+    const std::string name150(150, 'x');
+    const struct {
+        const char* layout;
+        std::string text;
+        int version;
+        std::vector<PR_PALETTE_RECORD_V3> records;
+    } cases[] = {
+        {"2K1",
+         std::string(kHeader2K1) + "125,2,3,77,\"Warm Red\",200,10,20,200,10,20,4,5,11,12,13,14\n" +
+             "126,3,4,78," + name150 + ",67,85,83,67,85,83,6,7,21,22,23,300\r\n" +
+             "1,2,3,4,too few,5,6,7,8,9,10,11,12,13,14,15\n",
+         0,
+         {Expected(125, 2, 3, 1, "Warm Red", 200, 10, 20, 4, 5, 3, {11, 12, 13, 14}, 1),
+          Expected(126, 3, 4, 2, name150.substr(0, 19).c_str(), 67, 85, 83, 6, 7, 3, {21, 22, 23, 44}, 2)}},
+        {"2K2",
+         std::string(kHeader2K2) + "125,2,3,77,Cyan,1,2,3,67,85,83,4,5,11,12,13,14,15,16\n" +
+             "125,2,3,78,Blue,4,5,6,4,5,6,4,5,21,22,23,24,25,26",  // no LF on the last line
+         1,
+         {Expected(125, 2, 3, 2, "Cyan", 1, 2, 3, 4, 5, 6, {11, 12, 13, 14, 15, 16}, 1),
+          Expected(125, 2, 3, 1, "Blue", 4, 5, 6, 4, 5, 6, {21, 22, 23, 24, 25, 26}, 2)}},
+        {"2K6",
+         std::string(kHeader2K6) + "125,2,3,7,4000000,Olive,1,2,3,9,9,9,4,5,300,12,13,70000\n" +
+             "125,2,3,0,5," + name150 + ",4,5,6,4,5,6,4,5,21,22,23,24,25,26\n",
+         5,
+         {Expected(125, 2, 3, 7, "Olive", 1, 2, 3, 4, 5, 3, {44, 12, 13, 112}, 1),
+          Expected(125, 2, 3, 0, name150.substr(0, 100).c_str(), 4, 5, 6, 4, 5, 3, {21, 22, 23, 24}, 2)}},
+        {"2K7",
+         std::string(kHeader2K7) + "125,2,3,1,9,Teal,1,2,3,67,85,83,4,5,11,12,13,14,271,-1\n" +
+             "125,2,3,2,9,Pink,1,2,3,67,85,83,4,5,11,12,13,14,15\n",  // too few fields
+         6,
+         {Expected(125, 2, 3, 1, "Teal", 1, 2, 3, 4, 5, 6, {11, 12, 13, 14, 15, 255}, 1)}},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        CTintmatchPalette palette;
+        palette.isPartial = true;
+        EXPECT_EQ(ImportText(palette, dir, c.text, false, true, false), static_cast<int>(c.records.size()))
+            << c.layout;
+        EXPECT_EQ(palette.GetVersion(), c.version) << c.layout;
+        EXPECT_FALSE(palette.isPartial) << c.layout;
+        ExpectRecords(palette, c.records, c.layout);
+    }
+}
+
+TEST(CsvImport, CurrentLayoutKeepsEveryMemberButSequence) {
+    PR_PALETTE_RECORD_V3 record = FullRecord(3, "Deep Blue", 9);
+    record.reserved2 = 2147483647u;
+    std::string line = CsvLine({"128",        "6",    "8",         "10",  "12",  "14",  "9",   "1003",
+                                "2147483647", "3003", "Deep Blue", "999", "203", "103", "53",  "7",
+                                "243",        "233",  "223",       "213", "203", "193", "183", "173\r"});
+    TempDir dir;
+    CTintmatchPalette palette;
+    EXPECT_EQ(ImportText(palette, dir, std::string(kHeaderCurrent) + line, false, false, false), 1);
+    record.sequence = 1;
+    ExpectRecords(palette, {record}, "current");
+    EXPECT_EQ(palette.GetVersion(), 7);
+}
+
+// The palette before each flag case: A and C of type 1, B and D of type 2.
+void FillFlagPalette(CTintmatchPalette& palette) {
+    const char* names[] = {"A", "B", "C", "D"};
+    for (int i = 0; i < 4; ++i) {
+        PR_PALETTE_RECORD_V3 record = ColorRecord(static_cast<BYTE>(10 + i), 0, 0, 0, 0, 0, names[i]);
+        record.type = static_cast<BYTE>(i % 2 + 1);
+        record.sequence = static_cast<DWORD>(i + 1);
+        palette.Add(record);
+    }
+}
+
+// X of type 1, Y of type 2, Z of type 3 in the 2K6 CSV layout.
+std::string FlagFile() {
+    return std::string(kHeader2K6) + "125,1,1,1,0,X,20,0,0,0,0,0,0,0,0,0,0,0\n" +
+           "125,1,1,2,0,Y,21,0,0,0,0,0,0,0,0,0,0,0\n" + "125,1,1,3,0,Z,22,0,0,0,0,0,0,0,0,0,0,0\n";
+}
+
+TEST(CsvImport, ReplaceFlags) {
+    const struct {
+        bool replace, replaceType2Only, skipType1;
+        std::vector<std::string> names;
+        std::vector<DWORD> sequences;
+        bool partialAfter;
+    } cases[] = {
+        {false, false, false, {"A", "B", "C", "D", "X", "Y", "Z"}, {1, 2, 3, 4, 5, 6, 7}, true},
+        {false, true, false, {"A", "B", "C", "D", "X", "Y", "Z"}, {1, 2, 3, 4, 5, 6, 7}, true},
+        {false, false, true, {"A", "B", "C", "D", "Y", "Z"}, {1, 2, 3, 4, 5, 6}, true},
+        {true, false, false, {"X", "Y", "Z"}, {1, 2, 3}, false},
+        {true, false, true, {"Y", "Z"}, {1, 2}, false},
+        {true, true, false, {"A", "C", "X", "Y", "Z"}, {1, 3, 3, 4, 5}, false},
+        {true, true, true, {"A", "C", "Y", "Z"}, {1, 3, 3, 4}, false},
+    };
+    for (const auto& c : cases) {
+        std::string what = std::string("replace ") + (c.replace ? "1" : "0") + " type2Only " +
+                           (c.replaceType2Only ? "1" : "0") + " skipType1 " + (c.skipType1 ? "1" : "0");
+        TempDir dir;
+        CTintmatchPalette palette;
+        FillFlagPalette(palette);
+        palette.isPartial = true;
+        int added = ImportText(palette, dir, FlagFile(), c.replaceType2Only, c.replace, c.skipType1);
+        EXPECT_EQ(added, c.skipType1 ? 2 : 3) << what;
+        ASSERT_EQ(palette.GetSize(), static_cast<int>(c.names.size())) << what;
+        for (size_t i = 0; i < c.names.size(); ++i) {
+            EXPECT_EQ(NameOf(palette[static_cast<int>(i)]), c.names[i]) << what;
+            EXPECT_EQ(palette[static_cast<int>(i)].sequence, c.sequences[i]) << what << " record " << i;
+        }
+        EXPECT_EQ(palette.isPartial, c.partialAfter) << what;
+        EXPECT_EQ(palette.GetVersion(), 5) << what;
+
+        // The lookup answers for exactly the records now held.
+        DWORD out = 0;
+        for (int red : {10, 11, 12, 13, 20, 21, 22}) {
+            bool held = false;
+            for (int i = 0; i < palette.GetSize(); ++i) held = held || palette[i].red == red;
+            EXPECT_EQ(palette.IsColorInPalette(Rgb(static_cast<BYTE>(red), 0, 0), &out), held ? 1 : 0)
+                << what << " red " << red;
+        }
+    }
+}
+
+TEST(CsvImport, ImportingTwiceAppendsNumberedOn) {
+    TempDir dir;
+    CTintmatchPalette palette;
+    EXPECT_EQ(ImportText(palette, dir, FlagFile(), false, false, false), 3);
+    EXPECT_EQ(ImportText(palette, dir, FlagFile(), false, false, false), 3);
+    ASSERT_EQ(palette.GetSize(), 6);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(palette[i].sequence, static_cast<DWORD>(i + 1));
+        EXPECT_EQ(NameOf(palette[i]), NameOf(palette[i % 3]));
+    }
+}
+
+TEST(CsvImport, CusMarkerDecidesTypeInTheLayoutsWithoutTypeColumn) {
+    const struct {
+        const char* layout;
+        std::string text;
+    } cases[] = {
+        {"2K1", std::string(kHeader2K1) + "125,1,1,1,Plain,1,2,3,1,2,3,0,0,0,0,0,0\n" +
+                    "125,1,1,2,Marked,1,2,3,67,85,83,0,0,0,0,0,0\n" +
+                    "125,1,1,3,Almost,1,2,3,67,85,84,0,0,0,0,0,0\n" +
+                    "125,1,1,4,Wrapped,1,2,3,323,341,339,0,0,0,0,0,0\n"},  // 67, 85, 83 after the low 8 bits
+        {"2K2", std::string(kHeader2K2) + "125,1,1,1,Plain,1,2,3,1,2,3,0,0,0,0,0,0,0,0\n" +
+                    "125,1,1,2,Marked,1,2,3,67,85,83,0,0,0,0,0,0,0,0\n" +
+                    "125,1,1,3,Almost,1,2,3,67,85,84,0,0,0,0,0,0,0,0\n" +
+                    "125,1,1,4,Wrapped,1,2,3,323,341,339,0,0,0,0,0,0,0,0\n"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        CTintmatchPalette all;
+        EXPECT_EQ(ImportText(all, dir, c.text, false, true, false), 4) << c.layout;
+        ASSERT_EQ(all.GetSize(), 4);
+        EXPECT_EQ(all[0].type, 1) << c.layout;
+        EXPECT_EQ(all[1].type, 2) << c.layout;
+        EXPECT_EQ(all[2].type, 1) << c.layout;
+        EXPECT_EQ(all[3].type, 2) << c.layout;
+
+        CTintmatchPalette skipping;
+        EXPECT_EQ(ImportText(skipping, dir, c.text, false, true, true), 2) << c.layout;
+        ASSERT_EQ(skipping.GetSize(), 2);
+        EXPECT_EQ(NameOf(skipping[0]), "Marked");
+        EXPECT_EQ(NameOf(skipping[1]), "Wrapped");
+        EXPECT_EQ(skipping[1].sequence, 2u);
+    }
+}
+
+TEST(CsvImport, FirstLineDecidesTheLayoutAndIsNeverImported) {
+    const std::string data24 = CsvLine({"125", "1", "1", "1", "1", "1", "2", "0", "0", "0", "First", "1",
+                                        "5",   "5", "5", "6", "0", "0", "0", "0", "0", "0", "0",     "0"});
+    const std::string data24b = CsvLine({"125", "1", "1", "1", "1", "1", "2", "0", "0", "0", "Second", "1",
+                                         "6",   "6", "6", "6", "0", "0", "0", "0", "0", "0", "0",      "0"});
+    const struct {
+        const char* what;
+        std::string text;
+        int added;
+        int version;
+    } cases[] = {
+        {"header only", kHeader2K7, 0, 6},
+        {"data line as header", data24 + data24b, 1, 7},
+        {"unknown field count", "A,B,C,D,E\r\n" + data24b, 0, 42},
+        {"header ending with a comma",
+         std::string(kHeaderCurrent).insert(sizeof kHeaderCurrent - 3, ",") + data24, 0, 42},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        CTintmatchPalette palette(42);
+        palette.Add(ColorRecord(9, 9, 9));
+        EXPECT_EQ(ImportText(palette, dir, c.text, false, true, false), c.added) << c.what;
+        EXPECT_EQ(palette.GetSize(), c.added) << c.what;
+        EXPECT_EQ(palette.GetVersion(), c.version) << c.what;
+        DWORD out = 0;
+        EXPECT_EQ(palette.IsColorInPalette(Rgb(9, 9, 9), &out), 0) << c.what << ": lookup rebuilt";
+        if (c.added == 1) {
+            EXPECT_EQ(NameOf(palette[0]), "Second");
+        }
+    }
+}
+
+TEST(CsvImport, EmptyFile) {
+    TempDir dir;
+    CTintmatchPalette palette(3);
+    palette.Add(ColorRecord(9, 9, 9));
+    palette.Add(ColorRecord(8, 8, 8));
+    LookupAccess::Rebuild(palette);
+    palette.isPartial = true;
+    EXPECT_EQ(ImportText(palette, dir, "", false, true, false), 0);
+    EXPECT_EQ(palette.GetSize(), 0);
+    EXPECT_FALSE(palette.isPartial);
+    EXPECT_EQ(palette.GetVersion(), 3);
+    DWORD out = 0;
+    EXPECT_EQ(palette.IsColorInPalette(Rgb(9, 9, 9), &out), 0)
+        << "the lookup no longer answers for removed records";
+}
+
+TEST(CsvImport, LongLinesAreReadWhole) {
+    const std::string longName(5000, 'L');
+    std::string text = kHeaderCurrent;
+    for (int i = 0; i < 3; ++i) {
+        text += CsvLine({"125",
+                         "1",
+                         "1",
+                         "1",
+                         "1",
+                         "1",
+                         "2",
+                         "0",
+                         "0",
+                         "0",
+                         "\"" + longName + "\"",
+                         "1",
+                         std::to_string(i),
+                         "5",
+                         "5",
+                         "6",
+                         "1",
+                         "2",
+                         "3",
+                         "4",
+                         "5",
+                         "6",
+                         "7",
+                         std::string(3000, ' ') + "8"});
+    }
+    TempDir dir;
+    CTintmatchPalette palette;
+    EXPECT_EQ(ImportText(palette, dir, text, false, true, false), 3);
+    ASSERT_EQ(palette.GetSize(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(NameOf(palette[i]), longName.substr(0, 100));
+        EXPECT_EQ(palette[i].red, i);
+        EXPECT_EQ(palette[i].output[7], 8);
+    }
+}
+
+TEST(CsvImport, UnopenableFileShowsTheMessageAndChangesNothing) {
+    TempDir dir;
+    std::string held = dir.File("held.csv");
+    WriteFileBytes(held, std::string(kHeader2K7));
+    const struct {
+        const char* what;
+        std::string path;
+    } cases[] = {
+        {"missing file", dir.File("missing.csv")},
+        {"file held by a writer", held},
+    };
+    for (const auto& c : cases) {
+        CTintmatchPalette palette(2);
+        palette.Add(ColorRecord(9, 9, 9, 1, 2, 3, "Kept"));
+        LookupAccess::Rebuild(palette);
+        palette.isPartial = true;
+        palette.Add(ColorRecord(8, 8, 8, 1, 2, 3, "Added after the build"));
+
+        HeldForWriting writer(c.path);
+        ASSERT_EQ(writer.Held(), c.path == held);
+
+        MessageBoxWatcher watcher;
+        std::string path = c.path;
+        EXPECT_EQ(palette.Import(&path[0], false, true, false), 0) << c.what;
+        std::vector<SeenMessageBox> boxes = watcher.Stop();
+
+        ASSERT_EQ(boxes.size(), 1u) << c.what;
+        EXPECT_EQ(boxes[0].owner, nullptr);
+        EXPECT_EQ(boxes[0].text, "Unable to open file.  Is it open elsewhere, Excel perhaps?");
+        EXPECT_EQ(boxes[0].caption, "Lumadrive R GX3110DN");
+        EXPECT_EQ(boxes[0].style, static_cast<UINT>(MB_OK | MB_ICONWARNING));
+
+        EXPECT_EQ(palette.GetSize(), 2) << c.what;
+        EXPECT_EQ(palette.GetVersion(), 2);
+        EXPECT_TRUE(palette.isPartial);
+        DWORD out = 0;
+        EXPECT_EQ(palette.IsColorInPalette(Rgb(9, 9, 9), &out), 1);
+        EXPECT_EQ(palette.IsColorInPalette(Rgb(8, 8, 8), &out), 0) << "the lookup was not rebuilt";
+    }
+}
+
+TEST(CsvImport, AllocationFailureClosesTheFileAndRebuildsTheLookup) {
+    SKIP_WITHOUT_ALLOCATION_CONTROL();
+    std::string text = kHeader2K1;
+    for (int i = 0; i < 40; ++i) {
+        text += CsvLine({"125", "1", "1", "0", "C" + std::to_string(i), std::to_string(i), "7", "7", "0", "0",
+                         "0", "0", "0", "0", "0", "0", "0"});
+    }
+    TempDir dir;
+    std::string path = dir.File("in.csv");
+    WriteFileBytes(path, text);
+
+    bool completed = false;
+    for (int nth = 1; !completed; ++nth) {
+        CTintmatchPalette palette;
+        palette.Add(ColorRecord(200, 7, 7));
+        FailNthOperatorNew(nth);
+        try {
+            completed = palette.Import(&path[0], false, false, false) == 40;
+            FailNthOperatorNew(0);
+        } catch (const std::bad_alloc&) {
+            FailNthOperatorNew(0);
+            DWORD out = 0;
+            for (int i = 0; i < palette.GetSize(); ++i) {
+                EXPECT_EQ(palette.IsColorInPalette(Rgb(palette[i].red, 7, 7), &out), 1)
+                    << "allocation " << nth << ": record " << i << " in the lookup";
+            }
+            EXPECT_EQ(palette.IsColorInPalette(Rgb(39, 7, 7), &out), 0);
+            // The file was closed: a writer can take it exclusively.
+            EXPECT_TRUE(HeldForWriting(path).Held()) << "allocation " << nth;
+        }
+        ASSERT_LT(nth, 1000);
+    }
+}
+
+}  // namespace

@@ -2,12 +2,6 @@
 // sequence numbering, the lookup rebuild, and the ways an import can fail.
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-#endif
-
 #include <cstring>
 #include <new>
 #include <string>
@@ -15,6 +9,7 @@
 
 #include "allocation_failure.h"
 #include "csv_fixtures.h"
+#include "held_file.h"
 #include "lookup_access.h"
 #include "message_box_watcher.h"
 #include "records.h"
@@ -22,39 +17,6 @@
 #include "tintpal.h"
 
 namespace {
-
-// Holds a file open for writing the way another program would, so that it
-// cannot be opened for shared reading (on Linux: the exclusive lock that
-// writers of this library take).
-class HeldForWriting {
-public:
-    explicit HeldForWriting(const std::string& path) {
-#ifdef _WIN32
-        handle_ = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
-        held_ = handle_ != INVALID_HANDLE_VALUE;
-#else
-        fd_ = open(path.c_str(), O_RDWR);
-        held_ = fd_ >= 0 && flock(fd_, LOCK_EX | LOCK_NB) == 0;
-#endif
-    }
-    ~HeldForWriting() {
-#ifdef _WIN32
-        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-#else
-        if (fd_ >= 0) close(fd_);
-#endif
-    }
-    bool Held() const { return held_; }
-
-private:
-    bool held_ = false;
-#ifdef _WIN32
-    HANDLE handle_ = INVALID_HANDLE_VALUE;
-#else
-    int fd_ = -1;
-#endif
-};
 
 int ImportText(CTintmatchPalette& palette, const TempDir& dir, const std::string& text, bool replaceType2Only,
                bool replace, bool skipType1) {
@@ -364,7 +326,7 @@ TEST(CsvImport, UnopenableFileShowsTheMessageAndChangesNothing) {
         palette.isPartial = true;
         palette.Add(ColorRecord(8, 8, 8, 1, 2, 3, "Added after the build"));
 
-        HeldForWriting writer(c.path);
+        HeldFile writer(c.path, HeldFile::writing);
         ASSERT_EQ(writer.Held(), c.path == held);
 
         MessageBoxWatcher watcher;
@@ -415,7 +377,7 @@ TEST(CsvImport, AllocationFailureClosesTheFileAndRebuildsTheLookup) {
             }
             EXPECT_EQ(palette.IsColorInPalette(Rgb(39, 7, 7), &out), 0);
             // The file was closed: a writer can take it exclusively.
-            EXPECT_TRUE(HeldForWriting(path).Held()) << "allocation " << nth;
+            EXPECT_TRUE(HeldFile(path, HeldFile::writing).Held()) << "allocation " << nth;
         }
         ASSERT_LT(nth, 1000);
     }

@@ -148,7 +148,7 @@ struct Settings {
 // their order (the first that passes decides, else the current layout) and
 // reads the records, all or the matching ones. -1 when the file cannot be
 // opened; the palette is then untouched.
-int LoadPaletteFile(CTintmatchPalette& palette, const char* path, const LayoutTest (&tests)[7],
+int LoadPaletteFile(CTintmatchPalette& palette, const char* path, const LayoutTest* tests,
                     const Settings* settings) {
     tintpal::SharedReadFile file(path);
     if (!file.Stream()) return -1;

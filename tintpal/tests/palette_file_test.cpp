@@ -53,7 +53,8 @@ PR_PALETTE_RECORD_V3 CurrentRecord(BYTE printer, BYTE substrate, BYTE mode, BYTE
     record.red = static_cast<BYTE>(sequence);
     record.green = 7;
     record.output[0] = static_cast<BYTE>(sequence + 100);
-    std::snprintf(record.name, sizeof record.name, "Colour number %u with a long name", sequence);
+    std::snprintf(record.name, sizeof record.name, "Colour number %u with a long name",
+                  static_cast<unsigned>(sequence));
     return record;
 }
 

@@ -82,18 +82,25 @@ void CTintmatchPalette::DeleteHashTable() {
 }
 
 int CTintmatchPalette::BuildHashTable() {
+    // The last entry of every chain, found once and then carried along, so
+    // that entering a record does not walk its bucket's chain again.
+    COLOR_HASH_ENTRY* last[kBuckets];
+    for (int h = 0; h < kBuckets; ++h) {
+        last[h] = &buckets[h];
+        while (last[h]->next) last[h] = last[h]->next;
+    }
     for (int i = 0; i < size; ++i) {
         PR_PALETTE_RECORD_V3 record = data[i];
-        COLOR_HASH_ENTRY& bucket = buckets[Hash(record.red, record.green, record.blue)];
+        int h = Hash(record.red, record.green, record.blue);
+        COLOR_HASH_ENTRY& bucket = buckets[h];
         if (bucket.inUse == 0) {
             FillEntry(bucket, record);
             continue;
         }
-        COLOR_HASH_ENTRY* last = &bucket;
-        while (last->next) last = last->next;
         COLOR_HASH_ENTRY* entry = NewOverflowEntry(heap);
         if (!entry) return 0;
-        last->next = entry;
+        last[h]->next = entry;
+        last[h] = entry;
         FillEntry(*entry, record);
     }
     return 1;

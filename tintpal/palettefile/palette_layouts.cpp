@@ -94,18 +94,72 @@ const PaletteLayout kLayouts[] = {
 
 const unsigned char kCusMarker[3] = {0x43, 0x55, 0x53};
 
-std::uint32_t LoadField(const unsigned char* at, size_t width) {
+// A layout's fields with the record positions of their members resolved
+// once, so that converting a record does not look each member up again.
+struct FieldStep {
+    std::uint8_t fileOffset;
+    std::uint8_t fileWidth;
+    std::uint8_t recordOffset;
+    std::uint8_t recordWidth;
+    bool saveOnly;
+};
+
+struct LayoutSteps {
+    FieldStep steps[24];
+    size_t count;
+};
+
+struct AllLayoutSteps {
+    LayoutSteps layouts[kCurrentLayoutVersion + 1];
+
+    AllLayoutSteps() {
+        for (const PaletteLayout& layout : kLayouts) {
+            LayoutSteps& resolved = layouts[layout.version];
+            resolved.count = layout.fieldCount;
+            for (size_t i = 0; i < layout.fieldCount; ++i) {
+                const LayoutField& field = layout.fields[i];
+                MemberSlot slot = SlotOf(field.member);
+                resolved.steps[i] = {field.offset, field.width, static_cast<std::uint8_t>(slot.offset),
+                                     static_cast<std::uint8_t>(slot.width), field.saveOnly};
+            }
+        }
+    }
+};
+
+const LayoutSteps& StepsOf(const PaletteLayout& layout) {
+    static const AllLayoutSteps all;
+    return all.layouts[layout.version];
+}
+
+std::uint32_t LoadLittleEndian(const unsigned char* at, size_t width) {
     if (width == 1) return at[0];
     return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
            static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
 }
 
-void StoreField(unsigned char* at, size_t width, std::uint32_t value) {
+void StoreLittleEndian(unsigned char* at, size_t width, std::uint32_t value) {
     at[0] = static_cast<unsigned char>(value);
     if (width == 1) return;
     at[1] = static_cast<unsigned char>(value >> 8);
     at[2] = static_cast<unsigned char>(value >> 16);
     at[3] = static_cast<unsigned char>(value >> 24);
+}
+
+// Record members are in the machine's own order, as the record lies in
+// memory and in current-layout files.
+std::uint32_t LoadMember(const unsigned char* at, size_t width) {
+    if (width == 1) return at[0];
+    std::uint32_t value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+void StoreMember(unsigned char* at, size_t width, std::uint32_t value) {
+    if (width == 1) {
+        at[0] = static_cast<unsigned char>(value);  // a byte member keeps the low 8 bits
+    } else {
+        std::memcpy(at, &value, sizeof value);
+    }
 }
 
 }  // namespace
@@ -129,9 +183,13 @@ void ReadRecord(const PaletteLayout& layout, const unsigned char* bytes, PR_PALE
         return;
     }
     std::memset(&record, 0, sizeof record);
-    for (size_t i = 0; i < layout.fieldCount; ++i) {
-        const LayoutField& field = layout.fields[i];
-        if (!field.saveOnly) SetMember(record, field.member, LoadField(bytes + field.offset, field.width));
+    unsigned char* members = reinterpret_cast<unsigned char*>(&record);
+    const LayoutSteps& steps = StepsOf(layout);
+    for (size_t i = 0; i < steps.count; ++i) {
+        const FieldStep& step = steps.steps[i];
+        if (step.saveOnly) continue;
+        StoreMember(members + step.recordOffset, step.recordWidth,
+                    LoadLittleEndian(bytes + step.fileOffset, step.fileWidth));
     }
 
     // A name without its NUL is taken up to the field end; StoreName cuts it
@@ -160,9 +218,12 @@ void WriteRecord(const PaletteLayout& layout, const PR_PALETTE_RECORD_V3& record
         return;
     }
     std::memset(bytes, 0, layout.recordSize);
-    for (size_t i = 0; i < layout.fieldCount; ++i) {
-        const LayoutField& field = layout.fields[i];
-        StoreField(bytes + field.offset, field.width, GetMember(record, field.member));
+    const unsigned char* members = reinterpret_cast<const unsigned char*>(&record);
+    const LayoutSteps& steps = StepsOf(layout);
+    for (size_t i = 0; i < steps.count; ++i) {
+        const FieldStep& step = steps.steps[i];
+        StoreLittleEndian(bytes + step.fileOffset, step.fileWidth,
+                          LoadMember(members + step.recordOffset, step.recordWidth));
     }
     size_t length = NameLength(record);
     if (length > layout.nameMaxChars) length = layout.nameMaxChars;

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <new>
 
 #include "record_members.h"
 #include "tintpal.h"
@@ -78,6 +80,22 @@ public:
 private:
     size_t offsets_[5];
     unsigned char values_[5];
+};
+
+// The block through which records are read and written: large, so that a
+// file goes through in few system calls; a small one on the stack when the
+// large one cannot be had, since it only affects speed.
+class RecordBlock {
+public:
+    RecordBlock() : large_(new (std::nothrow) unsigned char[kLargeBytes]) {}
+    unsigned char* Bytes() { return large_ ? large_.get() : small_; }
+    // Whole records of recordSize bytes that fit, at least one.
+    size_t Records(size_t recordSize) const { return (large_ ? kLargeBytes : sizeof small_) / recordSize; }
+
+private:
+    static const size_t kLargeBytes = 262144;
+    std::unique_ptr<unsigned char[]> large_;
+    unsigned char small_[4096];
 };
 
 // Reads every whole record of the stream from its start in the given layout

@@ -12,9 +12,6 @@ namespace tintpal {
 
 namespace {
 
-// Stream reads go through a block of whole records of this many bytes.
-const size_t kBlockBytes = 32768;
-
 // The capacity that appending `count` records one at a time with SetAtGrow
 // leaves, starting from `size` records in `capacity`: the first allocation
 // is exact, and every growth beyond a full array takes the larger of the
@@ -98,8 +95,9 @@ int ReadRecords(CTintmatchPalette& palette, FILE* file, const PaletteLayout& lay
     // Current-layout records need no conversion: without a filter they are
     // read straight into the array's free capacity.
     const bool direct = layout.typeStorage == TypeStorage::asStored && filter == nullptr;
-    const size_t perBlock = kBlockBytes / recordSize;
-    unsigned char block[kBlockBytes];
+    RecordBlock buffer;
+    unsigned char* block = buffer.Bytes();
+    const size_t perBlock = buffer.Records(recordSize);
     int count = 0;
     for (;;) {
         if (direct && palette.size < palette.maxSize) {

@@ -3,14 +3,6 @@
 #include "palette_layouts.h"
 #include "tintpal.h"
 
-namespace {
-
-// Records are converted into a block of this many bytes and written a block
-// at a time; the file's contents are the records one after the other.
-const size_t kBlockBytes = 32768;
-
-}  // namespace
-
 // The new contents go to a temporary file beside the target, which replaces
 // the target only once every byte was written, flushed and closed. Any
 // failure leaves the old file as it was and removes the temporary file.
@@ -26,8 +18,11 @@ bool CTintmatchPalette::Save(char* path) {
         return file.Commit();
     }
 
-    unsigned char block[kBlockBytes];
-    const size_t perBlock = kBlockBytes / layout.recordSize;
+    // Records are converted into a block and written a block at a time; the
+    // file holds them one after the other, as record-by-record writes would.
+    tintpal::RecordBlock buffer;
+    unsigned char* block = buffer.Bytes();
+    const size_t perBlock = buffer.Records(layout.recordSize);
     size_t filled = 0;
     for (int i = 0; i < size; ++i) {
         tintpal::WriteRecord(layout, data[i], block + filled * layout.recordSize);

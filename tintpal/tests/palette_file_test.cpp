@@ -18,6 +18,7 @@
 #include <unistd.h>
 #endif
 
+#include "allocation_failure.h"
 #include "palette_files.h"
 #include "records.h"
 #include "temp_dir.h"
@@ -347,6 +348,24 @@ TEST(PaletteFileOpen, RecordArrayEndsAsAppendingOneByOneLeavesIt) {
             }
         }
     }
+}
+
+TEST(PaletteFileOpen, WithoutMemoryForTheReservationRecordsAreAppendedOneByOne) {
+    SKIP_WITHOUT_ALLOCATION_CONTROL();
+    TempDir dir;
+    std::string path = dir.File("reserve.pal");
+    std::vector<PR_PALETTE_RECORD_V3> records;
+    for (int i = 0; i < 300; ++i) records.push_back(CurrentRecord(125, 1, 1, 1, 2, DWORD(i)));
+    WriteFileBytes(path, CurrentFile(records));
+    CTintmatchPalette expected;
+    for (const PR_PALETTE_RECORD_V3& record : records) expected.SetAtGrow(expected.GetSize(), record);
+
+    CTintmatchPalette palette;
+    FailNthOperatorNew(1);  // the reservation for the whole file
+    int count = palette.Open(&path[0]);
+    FailNthOperatorNew(0);
+    EXPECT_EQ(count, 300);
+    ExpectSameArray(palette, expected);
 }
 
 TEST(PaletteFileSave, EmptyPaletteWritesEmptyFile) {

@@ -7,8 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <memory>
-#include <new>
+#include <cstdlib>
 
 #include "record_members.h"
 #include "tintpal.h"
@@ -84,17 +83,22 @@ private:
 
 // The block through which records are read and written: large, so that a
 // file goes through in few system calls; a small one on the stack when the
-// large one cannot be had, since it only affects speed.
+// large one cannot be had, since it only affects speed. Plain bytes, so
+// malloc, whose failure is a null pointer rather than an exception.
 class RecordBlock {
 public:
-    RecordBlock() : large_(new (std::nothrow) unsigned char[kLargeBytes]) {}
-    unsigned char* Bytes() { return large_ ? large_.get() : small_; }
+    RecordBlock() : large_(static_cast<unsigned char*>(std::malloc(kLargeBytes))) {}
+    ~RecordBlock() { std::free(large_); }
+    RecordBlock(const RecordBlock&) = delete;
+    RecordBlock& operator=(const RecordBlock&) = delete;
+
+    unsigned char* Bytes() { return large_ ? large_ : small_; }
     // Whole records of recordSize bytes that fit, at least one.
     size_t Records(size_t recordSize) const { return (large_ ? kLargeBytes : sizeof small_) / recordSize; }
 
 private:
     static const size_t kLargeBytes = 262144;
-    std::unique_ptr<unsigned char[]> large_;
+    unsigned char* large_;
     unsigned char small_[4096];
 };
 

@@ -52,6 +52,9 @@ bool Convert(const std::string& office, const TempDir& dir, const std::string& f
 }
 
 TEST(CsvSpreadsheet, LibreOfficeRoundTripOfTheCurrentLayout) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the spreadsheet round trip runs LibreOffice from the Linux build only";
+#endif
     std::string office = FindOffice();
     if (office.empty()) {
         GTEST_SKIP()

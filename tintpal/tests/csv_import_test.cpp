@@ -361,6 +361,7 @@ TEST(CsvImport, AllocationFailureClosesTheFileAndRebuildsTheLookup) {
     WriteFileBytes(path, text);
 
     bool completed = false;
+    bool failedWhileAppending = false;
     for (int nth = 1; !completed; ++nth) {
         CTintmatchPalette palette;
         palette.Add(ColorRecord(200, 7, 7));
@@ -370,6 +371,7 @@ TEST(CsvImport, AllocationFailureClosesTheFileAndRebuildsTheLookup) {
             FailNthOperatorNew(0);
         } catch (const std::bad_alloc&) {
             FailNthOperatorNew(0);
+            failedWhileAppending = failedWhileAppending || palette.GetSize() > 2;
             DWORD out = 0;
             for (int i = 0; i < palette.GetSize(); ++i) {
                 EXPECT_EQ(palette.IsColorInPalette(Rgb(palette[i].red, 7, 7), &out), 1)
@@ -381,6 +383,7 @@ TEST(CsvImport, AllocationFailureClosesTheFileAndRebuildsTheLookup) {
         }
         ASSERT_LT(nth, 1000);
     }
+    EXPECT_TRUE(failedWhileAppending) << "some failure struck after records were appended";
 }
 
 }  // namespace

@@ -23,19 +23,6 @@ void StoreFieldName(char* field, size_t longest, unsigned char* out) {
     out[length] = '\0';
 }
 
-}  // namespace
-
-char* NextField(char*& cursor) {
-    while (*cursor == ',') ++cursor;
-    if (*cursor == '\0') return nullptr;
-    char* field = cursor;
-    while (*cursor != '\0' && *cursor != ',') ++cursor;
-    if (*cursor == ',') *cursor++ = '\0';
-    return field;
-}
-
-namespace {
-
 // The number rule from `field` on; `end` is set to where the digits stop.
 std::uint32_t ReadNumber(const char* field, const char*& end) {
     const std::int64_t kBeyond = 2147483648LL;  // one past INT32_MAX, the magnitude of INT32_MIN
@@ -55,9 +42,13 @@ std::uint32_t ReadNumber(const char* field, const char*& end) {
 
 }  // namespace
 
-std::uint32_t FieldNumber(const char* field) {
-    const char* end;
-    return ReadNumber(field, end);
+char* NextField(char*& cursor) {
+    while (*cursor == ',') ++cursor;
+    if (*cursor == '\0') return nullptr;
+    char* field = cursor;
+    while (*cursor != '\0' && *cursor != ',') ++cursor;
+    if (*cursor == ',') *cursor++ = '\0';
+    return field;
 }
 
 bool ParseLine(const Layout& layout, char* line, void* parseRecord) {

@@ -78,10 +78,6 @@ const size_t kLargestParseRecord = 144;
 // field is overwritten with NUL. The line end belongs to the last field.
 char* NextField(char*& cursor);
 
-// The number rule: leading white space, optional sign, digits, clamped to
-// the signed 32-bit range; returned as its 32-bit two's-complement pattern.
-std::uint32_t FieldNumber(const char* field);
-
 // Walks the layout's columns over the line, storing into the parse record.
 // False as soon as a column finds no field; what was stored stays.
 bool ParseLine(const Layout& layout, char* line, void* parseRecord);

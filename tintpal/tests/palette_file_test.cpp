@@ -40,6 +40,18 @@ std::string Two2K4Records() {
     return LegacyBytes(kLegacyLayouts[3], a) + LegacyBytes(kLegacyLayouts[3], b);
 }
 
+// Writes `bytes` to `path` and asks one layout test about them.
+bool PassesLayoutTest(CTintmatchPalette& palette, int version, const std::string& path,
+                      const std::string& bytes) {
+    WriteFileBytes(path, bytes);
+    FILE* file = std::fopen(path.c_str(), "rb");
+    EXPECT_NE(file, nullptr);
+    if (!file) return false;
+    bool passes = PaletteFileAccess::IsVersion(palette, version, file);
+    std::fclose(file);
+    return passes;
+}
+
 // A current-layout record whose bytes pass no legacy layout test when it is
 // followed by others like it.
 PR_PALETTE_RECORD_V3 CurrentRecord(BYTE printer, BYTE substrate, BYTE mode, BYTE resolution, BYTE inkType,
@@ -113,21 +125,13 @@ TEST(PaletteFileOpen, EachLayoutTestComparesPrinterModeAndInkType) {
         for (int differing = -1; differing < 3; ++differing) {
             std::string second = LegacyBytes(layout, a);
             if (differing >= 0) second[positions[differing]] ^= 0x01;
-            std::string path = dir.File("test.pal");
-            WriteFileBytes(path, LegacyBytes(layout, a) + second);
-            FILE* file = std::fopen(path.c_str(), "rb");
-            ASSERT_NE(file, nullptr);
-            EXPECT_EQ(PaletteFileAccess::IsVersion(palette, layout.version, file), differing < 0)
+            EXPECT_EQ(PassesLayoutTest(palette, layout.version, dir.File("test.pal"),
+                                       LegacyBytes(layout, a) + second),
+                      differing < 0)
                 << "version " << layout.version << ", differing at " << differing;
-            std::fclose(file);
         }
-        // One record is never enough.
-        std::string path = dir.File("one.pal");
-        WriteFileBytes(path, LegacyBytes(layout, a));
-        FILE* file = std::fopen(path.c_str(), "rb");
-        ASSERT_NE(file, nullptr);
-        EXPECT_FALSE(PaletteFileAccess::IsVersion(palette, layout.version, file));
-        std::fclose(file);
+        EXPECT_FALSE(PassesLayoutTest(palette, layout.version, dir.File("one.pal"), LegacyBytes(layout, a)))
+            << "one record is never enough, version " << layout.version;
     }
 }
 

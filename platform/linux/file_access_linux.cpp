@@ -16,7 +16,10 @@ namespace tintpal {
 FILE* OpenSharedRead(const char* path) {
     FILE* stream = std::fopen(path, "rb");
     if (!stream) return nullptr;
-    if (flock(fileno(stream), LOCK_SH | LOCK_NB) != 0) {
+    // A folder opens for reading here, though it is no file to read.
+    struct stat info;
+    if (fstat(fileno(stream), &info) != 0 || S_ISDIR(info.st_mode) ||
+        flock(fileno(stream), LOCK_SH | LOCK_NB) != 0) {
         std::fclose(stream);
         return nullptr;
     }
@@ -26,7 +29,9 @@ FILE* OpenSharedRead(const char* path) {
 bool ReplacingFile::Begin(const char* target) {
     target_ = target;
     mode_t mode = 0644;
-    targetLock_ = open(target, O_RDONLY | O_CLOEXEC);
+    // Opened for writing although it is only locked: the file it replaces
+    // must be one the caller may write, not merely one in a writable folder.
+    targetLock_ = open(target, O_RDWR | O_CLOEXEC);
     if (targetLock_ >= 0) {
         struct stat info;
         if (flock(targetLock_, LOCK_EX | LOCK_NB) != 0 || fstat(targetLock_, &info) != 0 ||

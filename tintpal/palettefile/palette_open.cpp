@@ -59,7 +59,10 @@ long long WholeRecords(FILE* file, size_t recordSize) {
 // them one at a time would reach, so that reading does not reallocate on the
 // way. Without the memory for it the records are appended one at a time.
 void ReserveFor(CTintmatchPalette& palette, long long expected) {
-    if (expected <= 0) return;
+    // More records than an int counts cannot be held anyway, and the
+    // capacity is worked out step by step, so a length past that (a device
+    // or a folder may report any) is not reserved for.
+    if (expected <= 0 || expected > INT_MAX - static_cast<long long>(palette.size)) return;
     long long capacity = CapacityAfterAppending(palette.size, palette.maxSize, palette.growBy, expected);
     if (capacity <= palette.maxSize || capacity > INT_MAX) return;
     try {

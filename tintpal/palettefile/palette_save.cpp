@@ -1,19 +1,20 @@
 // Saving binary palette files in the layout named by the palette's version.
+#include <new>
+
 #include "file_access.h"
 #include "palette_layouts.h"
 #include "tintpal.h"
 
-// The new contents go to a temporary file beside the target, which replaces
-// the target only once every byte was written, flushed and closed. Any
-// failure leaves the old file as it was and removes the temporary file.
-bool CTintmatchPalette::Save(char* path) {
-    const tintpal::PaletteLayout& layout = tintpal::LayoutForVersion(version);
+namespace {
+
+bool WriteRecords(const CTintmatchPalette& palette, const tintpal::PaletteLayout& layout, char* path) {
     tintpal::ReplacingFile file;
     if (!file.Begin(path)) return false;
 
     if (layout.typeStorage == tintpal::TypeStorage::asStored) {
         // The current layout is the records' own bytes.
-        if (size > 0 && !file.Write(data, sizeof(PR_PALETTE_RECORD_V3) * static_cast<size_t>(size)))
+        if (palette.size > 0 &&
+            !file.Write(palette.data, sizeof(PR_PALETTE_RECORD_V3) * static_cast<size_t>(palette.size)))
             return false;
         return file.Commit();
     }
@@ -24,8 +25,8 @@ bool CTintmatchPalette::Save(char* path) {
     unsigned char* block = buffer.Bytes();
     const size_t perBlock = buffer.Records(layout.recordSize);
     size_t filled = 0;
-    for (int i = 0; i < size; ++i) {
-        tintpal::WriteRecord(layout, data[i], block + filled * layout.recordSize);
+    for (int i = 0; i < palette.size; ++i) {
+        tintpal::WriteRecord(layout, palette.data[i], block + filled * layout.recordSize);
         if (++filled == perBlock) {
             if (!file.Write(block, filled * layout.recordSize)) return false;
             filled = 0;
@@ -33,4 +34,20 @@ bool CTintmatchPalette::Save(char* path) {
     }
     if (filled > 0 && !file.Write(block, filled * layout.recordSize)) return false;
     return file.Commit();
+}
+
+}  // namespace
+
+// The new contents go to a temporary file beside the target, which replaces
+// the target only once every byte was written, flushed and closed. Any
+// failure leaves the old file as it was and removes the temporary file.
+bool CTintmatchPalette::Save(char* path) {
+    const tintpal::PaletteLayout& layout = tintpal::LayoutForVersion(version);
+    // Naming the temporary file takes memory; running out of it is reported
+    // like any other failure, since Save's only report is its result.
+    try {
+        return WriteRecords(*this, layout, path);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }

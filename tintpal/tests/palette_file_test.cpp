@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -223,10 +224,15 @@ TEST(PaletteFileOpen, MissingFileLeavesPaletteUntouched) {
     CTintmatchPalette palette;
     LoadSomething(palette, dir);
     std::string missing = dir.File("missing.pal");
-    EXPECT_EQ(palette.Open(&missing[0]), 0);
-    ExpectStillLoaded(palette);
-    EXPECT_EQ(palette.OpenPart(&missing[0], 125, 1, 1, 1, 1), 0);
-    ExpectStillLoaded(palette);
+    // A folder is no file to open either.
+    std::string folder = dir.Path();
+    for (std::string* path : {&missing, &folder}) {
+        SCOPED_TRACE(*path);
+        EXPECT_EQ(palette.Open(&(*path)[0]), 0);
+        ExpectStillLoaded(palette);
+        EXPECT_EQ(palette.OpenPart(&(*path)[0], 125, 1, 1, 1, 1), 0);
+        ExpectStillLoaded(palette);
+    }
 
     CTintmatchPalette constructed(&missing[0]);
     EXPECT_EQ(constructed.GetVersion(), 7);
@@ -476,6 +482,63 @@ TEST(PaletteFileSave, FailedWriteKeepsTheOldFile) {
         EXPECT_EQ(ReadFileBytes(path), old);
         EXPECT_EQ(FilesIn(dir.Path()), 1u);
     }
+}
+#endif
+
+// Running out of memory is a failure like any other: false and the old
+// file untouched, never an exception.
+TEST(PaletteFileSave, AllocationFailureIsReportedAsFalse) {
+    SKIP_WITHOUT_ALLOCATION_CONTROL();
+    TempDir dir;
+    std::string path = dir.File("a palette file with a name too long to be stored inline.pal");
+    CTintmatchPalette palette(0);
+    palette.Add(Numbered(1));
+    bool saved = false;
+    for (int nth = 1; !saved; ++nth) {
+        WriteFileBytes(path, "old contents");
+        bool threw = false;
+        FailNthOperatorNew(nth);
+        try {
+            saved = palette.Save(&path[0]);
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+        FailNthOperatorNew(0);
+        ASSERT_FALSE(threw) << "allocation " << nth << " threw out of Save";
+        EXPECT_EQ(ReadFileBytes(path).size(), saved ? 36u : 12u) << "allocation " << nth;
+        EXPECT_EQ(FilesIn(dir.Path()), 1u) << "allocation " << nth << ": no temporary file left behind";
+        ASSERT_LT(nth, 1000);
+    }
+}
+
+#ifndef _WIN32
+TEST(PaletteFileSave, ReadOnlyFileIsNotReplaced) {
+    // The folder lets anyone replace its files; only the file's own
+    // permission stands in the way. Saved as an ordinary user, since the
+    // superuser may write any file.
+    namespace fs = std::filesystem;
+    TempDir dir;
+    fs::permissions(dir.Path(), fs::perms::all);
+    std::string path = dir.File("palette.pal");
+    const std::string old = Two2K4Records();
+    WriteFileBytes(path, old);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    CTintmatchPalette palette;
+    palette.Add(Numbered(1));
+
+    pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        const uid_t nobody = 65534;
+        if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0)) _exit(2);
+        _exit(palette.Save(&path[0]) ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: Save replaced the file, 2: no ordinary user";
+    EXPECT_EQ(ReadFileBytes(path), old);
+    EXPECT_EQ(FilesIn(dir.Path()), 1u);
 }
 #endif
 

@@ -3,6 +3,7 @@
 // target only when every byte of it was written.
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "csv_private.h"
 #include "file_access.h"
@@ -53,21 +54,27 @@ bool CTintmatchPalette::Export(char* path, bool skipType1, int exportVersion) {
     using namespace tintpal;
     const csv::Layout& layout = csv::LayoutForExportVersion(exportVersion);
 
-    ReplacingFile file;
-    if (!file.Begin(path)) return false;
+    // Export reports every failure through its result, running out of
+    // memory for its buffers included; the old file then stays as it was.
+    try {
+        ReplacingFile file;
+        if (!file.Begin(path)) return false;
 
-    // Lines are gathered in a buffer and written in large blocks.
-    std::unique_ptr<char[]> buffer(new char[csv::kOutputBytes]);
-    size_t used = std::strlen(layout.header);
-    std::memcpy(buffer.get(), layout.header, used);
-    for (int index = 0; index < size; ++index) {
-        const PR_PALETTE_RECORD_V3& record = data[index];
-        if (skipType1 && record.type == 1) continue;
-        if (csv::kOutputBytes - used < csv::kMaxDataLine) {
-            if (!file.Write(buffer.get(), used)) return false;
-            used = 0;
+        // Lines are gathered in a buffer and written in large blocks.
+        std::unique_ptr<char[]> buffer(new char[csv::kOutputBytes]);
+        size_t used = std::strlen(layout.header);
+        std::memcpy(buffer.get(), layout.header, used);
+        for (int index = 0; index < size; ++index) {
+            const PR_PALETTE_RECORD_V3& record = data[index];
+            if (skipType1 && record.type == 1) continue;
+            if (csv::kOutputBytes - used < csv::kMaxDataLine) {
+                if (!file.Write(buffer.get(), used)) return false;
+                used = 0;
+            }
+            used += csv::FormatLine(layout, record, buffer.get() + used);
         }
-        used += csv::FormatLine(layout, record, buffer.get() + used);
+        return file.Write(buffer.get(), used) && file.Commit();
+    } catch (const std::bad_alloc&) {
+        return false;
     }
-    return file.Write(buffer.get(), used) && file.Commit();
 }

@@ -1,6 +1,7 @@
 // Import: reads a CSV file in any of the five layouts, chosen by the field
 // count of its first line, and appends its records to the palette.
 #include <cstring>
+#include <new>
 
 #include "csv_private.h"
 #include "file_access.h"
@@ -18,15 +19,26 @@ const BYTE kTypeMarker[3] = {'C', 'U', 'S'};  // CCRED, CCGREEN, CCBLUE of a typ
 
 }  // namespace
 
-LineReader::LineReader(FILE* stream) : stream_(stream), chunk_(kChunkBytes) {}
+LineReader::LineReader(FILE* stream) : stream_(stream) {}
 
 bool LineReader::Refill() {
+    if (chunk_.empty()) chunk_.resize(kChunkBytes);
     begin_ = 0;
     end_ = std::fread(chunk_.data(), 1, chunk_.size(), stream_);
     return end_ > 0;
 }
 
 char* LineReader::Next() {
+    // Only a record that cannot be stored may throw out of Import; room
+    // that a line cannot get ends the reading like a read error.
+    try {
+        return ReadLine();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+char* LineReader::ReadLine() {
     line_.clear();
     for (;;) {
         if (begin_ == end_ && !Refill()) {

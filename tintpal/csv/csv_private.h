@@ -101,10 +101,11 @@ public:
     explicit LineReader(FILE* stream);
 
     // The next line, NUL-terminated and writable, or null when no line can
-    // be read (end of file, or a read error).
+    // be read (end of file, a read error, or no memory for the line).
     char* Next();
 
 private:
+    char* ReadLine();
     bool Refill();
 
     FILE* stream_;

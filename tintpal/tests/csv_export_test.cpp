@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include <unistd.h>
 #endif
 
+#include "allocation_failure.h"
 #include "csv_fixtures.h"
 #include "held_file.h"
 #include "records.h"
@@ -139,6 +141,35 @@ TEST(CsvExport, NameIsWrittenUpToItsNulAndNeverPastTheField) {
 size_t FilesIn(const std::string& folder) {
     return static_cast<size_t>(
         std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()));
+}
+
+// Running out of memory is a failure like any other: a result of false and
+// the old file untouched, never an exception.
+TEST(CsvExport, AllocationFailureIsReportedAsFalse) {
+    SKIP_WITHOUT_ALLOCATION_CONTROL();
+    CTintmatchPalette palette;
+    FillTwoRecords(palette);
+    TempDir dir;
+    std::string reference = dir.File("reference.csv");
+    ASSERT_TRUE(ExportTo(palette, reference, false, 7));
+
+    std::string path = dir.File("out.csv");
+    bool written = false;
+    for (int nth = 1; !written; ++nth) {
+        WriteFileBytes(path, "old contents\n");
+        bool threw = false;
+        FailNthOperatorNew(nth);
+        try {
+            written = palette.Export(&path[0], false, 7);
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+        FailNthOperatorNew(0);
+        ASSERT_FALSE(threw) << "allocation " << nth << " threw out of Export";
+        EXPECT_EQ(ReadFileBytes(path), written ? ReadFileBytes(reference) : "old contents\n") << nth;
+        EXPECT_EQ(FilesIn(dir.Path()), 2u) << "allocation " << nth << ": no temporary file left behind";
+        ASSERT_LT(nth, 1000);
+    }
 }
 
 TEST(CsvExport, TargetThatCannotBeReplacedIsLeftAlone) {

@@ -386,4 +386,47 @@ TEST(CsvImport, AllocationFailureClosesTheFileAndRebuildsTheLookup) {
     EXPECT_TRUE(failedWhileAppending) << "some failure struck after records were appended";
 }
 
+// With room for every record already there, no allocation of the import is
+// one of record storage: a failure ends the reading like a read error and
+// leaves the lines read before it imported.
+TEST(CsvImport, AllocationFailureOutsideRecordStorageEndsTheReading) {
+    SKIP_WITHOUT_ALLOCATION_CONTROL();
+    std::string text = kHeader2K1;
+    for (int i = 0; i < 12; ++i) {  // lines that grow, so that the line buffer grows mid-file
+        text += CsvLine({"125", "1", "1", "0", std::string(static_cast<size_t>(8) << i, 'n'),
+                         std::to_string(i), "7", "7", "0", "0", "0", "0", "0", "0", "0", "0", "0"});
+    }
+    TempDir dir;
+    std::string path = dir.File("in.csv");
+    WriteFileBytes(path, text);
+
+    bool completed = false;
+    bool endedMidFile = false;
+    for (int nth = 1; !completed; ++nth) {
+        CTintmatchPalette palette;
+        for (int i = 0; i < 20; ++i) palette.Add(ColorRecord(200, 7, 7));
+        palette.RemoveAt(1, 19);  // capacity for all 12 records to come
+        int added = -1;
+        FailNthOperatorNew(nth);
+        try {
+            added = palette.Import(&path[0], false, false, false);
+        } catch (const std::bad_alloc&) {
+        }
+        FailNthOperatorNew(0);
+        ASSERT_GE(added, 0) << "allocation " << nth << " threw out of Import";
+        completed = added == 12;
+        endedMidFile = endedMidFile || (added > 0 && !completed);
+        ASSERT_EQ(palette.GetSize(), 1 + added);
+        DWORD out = 0;
+        for (int i = 0; i < added; ++i) {
+            EXPECT_EQ(palette[1 + i].red, i) << "allocation " << nth;
+            EXPECT_EQ(palette.IsColorInPalette(Rgb(static_cast<BYTE>(i), 7, 7), &out), 1)
+                << "allocation " << nth;
+        }
+        EXPECT_TRUE(HeldFile(path, HeldFile::writing).Held()) << "allocation " << nth << ": file closed";
+        ASSERT_LT(nth, 1000);
+    }
+    EXPECT_TRUE(endedMidFile) << "some failure struck after lines were imported";
+}
+
 }  // namespace

@@ -1,11 +1,14 @@
 // Import: reads a CSV file in any of the five layouts, chosen by the field
 // count of its first line, and appends its records to the palette.
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "csv_private.h"
 #include "file_access.h"
 #include "platform.h"
+#include "record_capacity.h"
 #include "record_name.h"
 
 namespace tintpal {
@@ -16,6 +19,24 @@ namespace {
 const size_t kChunkBytes = 64 * 1024;
 
 const BYTE kTypeMarker[3] = {'C', 'U', 'S'};  // CCRED, CCGREEN, CCBLUE of a type 2 record
+
+// The lines in the stream, the last one counted even without its LF, or -1
+// when they cannot be counted. Reads the stream to its end.
+long long LinesIn(FILE* stream) {
+    long long lines = 0;
+    try {
+        std::vector<char> chunk(kChunkBytes);
+        char last = '\n';
+        while (size_t got = std::fread(chunk.data(), 1, chunk.size(), stream)) {
+            lines += std::count(chunk.data(), chunk.data() + got, '\n');
+            last = chunk[got - 1];
+        }
+        if (last != '\n') ++lines;
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    return std::ferror(stream) ? -1 : lines;
+}
 
 }  // namespace
 
@@ -131,12 +152,18 @@ int CTintmatchPalette::Import(char* path, bool replaceType2Only, bool replace, b
     }
     DWORD sequence = static_cast<DWORD>(size) + 1;
 
+    const long long linesInFile = csv::LinesIn(file.Stream());
+    std::clearerr(file.Stream());
+    if (std::fseek(file.Stream(), 0, SEEK_SET) != 0) return 0;
     csv::LineReader reader(file.Stream());
     char* header = reader.Next();
     if (!header) return 0;
     const csv::Layout* layout = csv::LayoutForFieldCount(NumFields(header));
     if (!layout) return 0;
 
+    // Room for every line of the file at once, where there is memory for
+    // it; the array still ends as appending the records one by one leaves it.
+    AppendReservation reservation(*this, linesInFile - 1);
     alignas(4) unsigned char parsed[csv::kLargestParseRecord];
     std::memset(parsed, 0, sizeof parsed);
     int added = 0;
@@ -149,6 +176,7 @@ int CTintmatchPalette::Import(char* path, bool replaceType2Only, bool replace, b
         ++added;
         ++sequence;
     }
+    reservation.Settle(added);
     version = layout->version;
     return added;
 }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <new>
 
+#include "record_capacity.h"
 #include "tintpal.h"
 
 namespace {
@@ -11,14 +12,6 @@ const size_t kRecordBytes = sizeof(PR_PALETTE_RECORD_V3);
 
 void ZeroRecords(PR_PALETTE_RECORD_V3* first, int count) {
     if (count > 0) std::memset(first, 0, kRecordBytes * count);
-}
-
-// Automatic growth step: about an eighth of the size, 4 to 1024 records.
-int AutomaticStep(int size) {
-    int step = size / 8;
-    if (step < 4) return 4;
-    if (step > 1024) return 1024;
-    return step;
 }
 
 void CopyRecords(PR_PALETTE_RECORD_V3* to, const PR_PALETTE_RECORD_V3* from, int count) {
@@ -54,7 +47,7 @@ void CTintmatchPalette::SetSize(int newSize, int newGrowBy) {
     } else if (newSize <= maxSize) {
         ZeroRecords(data + size, newSize - size);
     } else {
-        int step = growBy != 0 ? growBy : AutomaticStep(size);
+        int step = tintpal::GrowthStep(size, growBy);
         int capacity = newSize > maxSize + step ? newSize : maxSize + step;
         PR_PALETTE_RECORD_V3* grown = new PR_PALETTE_RECORD_V3[capacity];
         CopyRecords(grown, data, size);

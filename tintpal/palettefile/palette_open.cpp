@@ -1,47 +1,13 @@
 // Opening binary palette files: layout detection, Open, OpenPart and the
 // constructor that takes a path.
-#include <climits>
-#include <cstring>
-#include <new>
-
 #include "file_access.h"
 #include "palette_layouts.h"
+#include "record_capacity.h"
 #include "tintpal.h"
 
 namespace tintpal {
 
 namespace {
-
-// The capacity that appending `count` records one at a time with SetAtGrow
-// leaves, starting from `size` records in `capacity`: the first allocation
-// is exact, and every growth beyond a full array takes the larger of the
-// new size and capacity + step.
-long long CapacityAfterAppending(long long size, long long capacity, int growBy, long long count) {
-    const long long target = size + count;
-    while (capacity < target) {
-        if (capacity == 0) {
-            capacity = size + 1;
-            continue;
-        }
-        long long step = growBy;
-        if (step == 0) {
-            step = capacity / 8;  // the size of the full array
-            if (step < 4) step = 4;
-            if (step > 1024) step = 1024;
-        }
-        capacity = capacity + step > capacity + 1 ? capacity + step : capacity + 1;
-    }
-    return capacity;
-}
-
-// Gives the array exactly `capacity` records of storage, keeping those in use.
-void Reallocate(CTintmatchPalette& palette, int capacity) {
-    PR_PALETTE_RECORD_V3* storage = capacity > 0 ? new PR_PALETTE_RECORD_V3[capacity] : nullptr;
-    if (palette.size > 0) std::memcpy(storage, palette.data, sizeof(PR_PALETTE_RECORD_V3) * palette.size);
-    delete[] palette.data;
-    palette.data = storage;
-    palette.maxSize = capacity;
-}
 
 // Whole records in the stream, or -1 when its length cannot be told. Leaves
 // the stream at its start.
@@ -53,22 +19,6 @@ long long WholeRecords(FILE* file, size_t recordSize) {
 #endif
     if (std::fseek(file, 0, SEEK_SET) != 0) return -1;
     return length < 0 ? -1 : length / static_cast<long long>(recordSize);
-}
-
-// Makes room for `expected` more records, with the capacity that appending
-// them one at a time would reach, so that reading does not reallocate on the
-// way. Without the memory for it the records are appended one at a time.
-void ReserveFor(CTintmatchPalette& palette, long long expected) {
-    // More records than an int counts cannot be held anyway, and the
-    // capacity is worked out step by step, so a length past that (a device
-    // or a folder may report any) is not reserved for.
-    if (expected <= 0 || expected > INT_MAX - static_cast<long long>(palette.size)) return;
-    long long capacity = CapacityAfterAppending(palette.size, palette.maxSize, palette.growBy, expected);
-    if (capacity <= palette.maxSize || capacity > INT_MAX) return;
-    try {
-        Reallocate(palette, static_cast<int>(capacity));
-    } catch (const std::bad_alloc&) {
-    }
 }
 
 // Appends one converted record, as SetAtGrow(GetSize(), record) does.
@@ -87,13 +37,11 @@ void AppendRecord(CTintmatchPalette& palette, const PaletteLayout& layout, const
 
 int ReadRecords(CTintmatchPalette& palette, FILE* file, const PaletteLayout& layout,
                 const RecordFilter* filter) {
-    const int startSize = palette.size;
-    const int startCapacity = palette.maxSize;
     const size_t recordSize = layout.recordSize;
 
     long long expected = WholeRecords(file, recordSize);
     if (expected < 0 && std::fseek(file, 0, SEEK_SET) != 0) return 0;
-    ReserveFor(palette, expected);
+    AppendReservation reservation(palette, expected);
 
     // Current-layout records need no conversion: without a filter they are
     // read straight into the array's free capacity.
@@ -124,14 +72,7 @@ int ReadRecords(CTintmatchPalette& palette, FILE* file, const PaletteLayout& lay
     // The reservation was made for every record of the file; fewer kept
     // (filtered, or a read that ended early) leave the capacity that
     // appending just those would have reached.
-    long long capacity = CapacityAfterAppending(startSize, startCapacity, palette.growBy, count);
-    if (palette.maxSize != capacity) {
-        try {
-            Reallocate(palette, static_cast<int>(capacity));
-        } catch (const std::bad_alloc&) {
-            // The records are all there; only spare capacity stays larger.
-        }
-    }
+    reservation.Settle(count);
     return count;
 }
 

@@ -349,6 +349,39 @@ TEST(CsvImport, UnopenableFileShowsTheMessageAndChangesNothing) {
     }
 }
 
+// Import takes room for the whole file at once, yet leaves the array as
+// adding the imported records one at a time would: same records, same
+// capacity, whatever was there before and however many lines were skipped.
+TEST(CsvImport, RecordArrayEndsAsAppendingOneByOneLeavesIt) {
+    const struct {
+        int startSize;
+        int growBy;
+        int lines;
+        bool skipType1;  // every other line is of type 1
+    } cases[] = {
+        {0, -1, 2500, false}, {3, -1, 100, true}, {7, 10, 55, false}, {5, -1, 2500, true}, {0, 0, 1, false},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        std::string text = kHeader2K6;
+        for (int i = 0; i < c.lines; ++i) {
+            text += CsvLine({"125", "1", "1", std::to_string(1 + i % 2), "0", "C" + std::to_string(i),
+                             std::to_string(i % 256), "7", "7", "0", "0", "0", "0", "0", "0", "0", "0", "0"});
+        }
+        CTintmatchPalette imported;
+        CTintmatchPalette added;
+        for (CTintmatchPalette* palette : {&imported, &added}) {
+            palette->SetSize(c.startSize, c.growBy);
+            palette->FreeExtra();
+        }
+        const int kept = c.skipType1 ? c.lines / 2 : c.lines;
+        ASSERT_EQ(ImportText(imported, dir, text, false, false, c.skipType1), kept);
+        ASSERT_EQ(imported.GetSize(), c.startSize + kept);
+        for (int i = c.startSize; i < imported.GetSize(); ++i) added.Add(imported[i]);
+        EXPECT_EQ(imported.maxSize, added.maxSize) << c.lines << " lines from " << c.startSize;
+    }
+}
+
 TEST(CsvImport, AllocationFailureClosesTheFileAndRebuildsTheLookup) {
     SKIP_WITHOUT_ALLOCATION_CONTROL();
     std::string text = kHeader2K1;
@@ -364,13 +397,20 @@ TEST(CsvImport, AllocationFailureClosesTheFileAndRebuildsTheLookup) {
     bool failedWhileAppending = false;
     for (int nth = 1; !completed; ++nth) {
         CTintmatchPalette palette;
-        palette.Add(ColorRecord(200, 7, 7));
-        FailNthOperatorNew(nth);
+        for (int i = 0; i < 10; ++i) palette.Add(ColorRecord(200, 7, 7));
+        palette.RemoveAt(1, 9);  // room for 9 more records
+        // Every allocation from the nth on fails: once the room for the whole
+        // file cannot be had, the records fill the room there is and the
+        // growth after it fails.
+        FailFromNthOperatorNew(nth);
         try {
-            completed = palette.Import(&path[0], false, false, false) == 40;
-            FailNthOperatorNew(0);
+            int added = palette.Import(&path[0], false, false, false);
+            completed = !DisarmOperatorNewFailure();
+            if (completed) {
+                EXPECT_EQ(added, 40);
+            }
         } catch (const std::bad_alloc&) {
-            FailNthOperatorNew(0);
+            DisarmOperatorNewFailure();
             failedWhileAppending = failedWhileAppending || palette.GetSize() > 2;
             DWORD out = 0;
             for (int i = 0; i < palette.GetSize(); ++i) {
@@ -412,10 +452,12 @@ TEST(CsvImport, AllocationFailureOutsideRecordStorageEndsTheReading) {
             added = palette.Import(&path[0], false, false, false);
         } catch (const std::bad_alloc&) {
         }
-        FailNthOperatorNew(0);
+        completed = !DisarmOperatorNewFailure();
         ASSERT_GE(added, 0) << "allocation " << nth << " threw out of Import";
-        completed = added == 12;
-        endedMidFile = endedMidFile || (added > 0 && !completed);
+        if (completed) {
+            EXPECT_EQ(added, 12);
+        }
+        endedMidFile = endedMidFile || (added > 0 && added < 12);
         ASSERT_EQ(palette.GetSize(), 1 + added);
         DWORD out = 0;
         for (int i = 0; i < added; ++i) {

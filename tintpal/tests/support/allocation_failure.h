@@ -8,6 +8,12 @@
 // 0 disarms.
 void FailNthOperatorNew(int n);
 
+// The nth operator new from now and every one after it throw, until disarmed.
+void FailFromNthOperatorNew(int n);
+
+// Disarms either kind of failure; true when it struck since it was armed.
+bool DisarmOperatorNewFailure();
+
 // Skips the current test where the library's allocations cannot be failed.
 #ifdef _WIN32
 #define SKIP_WITHOUT_ALLOCATION_CONTROL() \

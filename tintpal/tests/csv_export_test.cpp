@@ -138,11 +138,6 @@ TEST(CsvExport, NameIsWrittenUpToItsNulAndNeverPastTheField) {
                   "0,0,0,0,0,0,0,0,0,0,Short,0,0,0,0,0,0,0,0,0,0,0,0,0\n");
 }
 
-size_t FilesIn(const std::string& folder) {
-    return static_cast<size_t>(
-        std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()));
-}
-
 // Running out of memory is a failure like any other: a result of false and
 // the old file untouched, never an exception.
 TEST(CsvExport, AllocationFailureIsReportedAsFalse) {
@@ -154,18 +149,12 @@ TEST(CsvExport, AllocationFailureIsReportedAsFalse) {
     ASSERT_TRUE(ExportTo(palette, reference, false, 7));
 
     std::string path = dir.File("out.csv");
-    bool written = false;
-    for (int nth = 1; !written; ++nth) {
+    bool struck = true;
+    for (int nth = 1; struck; ++nth) {
         WriteFileBytes(path, "old contents\n");
-        bool threw = false;
-        FailNthOperatorNew(nth);
-        try {
-            written = palette.Export(&path[0], false, 7);
-        } catch (const std::bad_alloc&) {
-            threw = true;
-        }
-        FailNthOperatorNew(0);
-        ASSERT_FALSE(threw) << "allocation " << nth << " threw out of Export";
+        bool written = ResultWithNthAllocationFailing(
+            nth, [&] { return palette.Export(&path[0], false, 7); }, &struck);
+        EXPECT_EQ(written, !struck) << "allocation " << nth;
         EXPECT_EQ(ReadFileBytes(path), written ? ReadFileBytes(reference) : "old contents\n") << nth;
         EXPECT_EQ(FilesIn(dir.Path()), 2u) << "allocation " << nth << ": no temporary file left behind";
         ASSERT_LT(nth, 1000);

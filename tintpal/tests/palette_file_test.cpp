@@ -89,15 +89,6 @@ bool Finds(CTintmatchPalette& palette, BYTE red, BYTE green, BYTE blue) {
     return palette.IsColorInPalette(Rgb(red, green, blue), &out) == 1;
 }
 
-size_t FilesIn(const std::string& folder) {
-    size_t count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        (void)entry;
-        ++count;
-    }
-    return count;
-}
-
 // A palette that Open and OpenPart would change in every member they set.
 void LoadSomething(CTintmatchPalette& palette, const TempDir& dir) {
     std::string path = dir.File("loaded.pal");
@@ -493,18 +484,12 @@ TEST(PaletteFileSave, AllocationFailureIsReportedAsFalse) {
     std::string path = dir.File("a palette file with a name too long to be stored inline.pal");
     CTintmatchPalette palette(0);
     palette.Add(Numbered(1));
-    bool saved = false;
-    for (int nth = 1; !saved; ++nth) {
+    bool struck = true;
+    for (int nth = 1; struck; ++nth) {
         WriteFileBytes(path, "old contents");
-        bool threw = false;
-        FailNthOperatorNew(nth);
-        try {
-            saved = palette.Save(&path[0]);
-        } catch (const std::bad_alloc&) {
-            threw = true;
-        }
-        FailNthOperatorNew(0);
-        ASSERT_FALSE(threw) << "allocation " << nth << " threw out of Save";
+        bool saved = ResultWithNthAllocationFailing(
+            nth, [&] { return palette.Save(&path[0]); }, &struck);
+        EXPECT_EQ(saved, !struck) << "allocation " << nth;
         EXPECT_EQ(ReadFileBytes(path).size(), saved ? 36u : 12u) << "allocation " << nth;
         EXPECT_EQ(FilesIn(dir.Path()), 1u) << "allocation " << nth << ": no temporary file left behind";
         ASSERT_LT(nth, 1000);

@@ -2,6 +2,7 @@
 // the test ends.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 class TempDir {
@@ -23,3 +24,5 @@ private:
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
+// Entries in a folder: shows a temporary file left behind.
+size_t FilesIn(const std::string& folder);

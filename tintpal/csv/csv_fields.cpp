@@ -23,8 +23,8 @@ void StoreFieldName(char* field, size_t longest, unsigned char* out) {
     out[length] = '\0';
 }
 
-// The number rule from `field` on; `end` is set to where the digits stop.
-std::uint32_t ReadNumber(const char* field, const char*& end) {
+// The number rule: what the field's leading digits say; the rest is ignored.
+std::uint32_t ReadNumber(const char* field) {
     const std::int64_t kBeyond = 2147483648LL;  // one past INT32_MAX, the magnitude of INT32_MIN
     while (IsBlank(*field)) ++field;
     bool negative = false;
@@ -34,7 +34,6 @@ std::uint32_t ReadNumber(const char* field, const char*& end) {
         magnitude = magnitude * 10 + (*field - '0');
         if (magnitude > kBeyond) magnitude = kBeyond;  // stays clamped, however many digits follow
     }
-    end = field;
     std::int64_t value = negative ? -magnitude : magnitude;
     if (value > kBeyond - 1) value = kBeyond - 1;
     return static_cast<std::uint32_t>(static_cast<std::int32_t>(value));
@@ -57,21 +56,13 @@ bool ParseLine(const Layout& layout, char* line, void* parseRecord) {
     for (int i = 0; i < layout.columnCount; ++i) {
         const Column& column = layout.columns[i];
         unsigned char* at = record + column.at;
+        char* field = NextField(cursor);
+        if (!field) return false;
         if (column.kind == Kind::name) {
-            char* field = NextField(cursor);
-            if (!field) return false;
             StoreFieldName(field, column.width, at);
             continue;
         }
-        // A number field is read as it is split: the digits are taken on
-        // the way to the comma that ends it.
-        while (*cursor == ',') ++cursor;
-        if (*cursor == '\0') return false;
-        const char* digitsEnd;
-        std::uint32_t value = ReadNumber(cursor, digitsEnd);
-        cursor += digitsEnd - cursor;
-        while (*cursor != '\0' && *cursor != ',') ++cursor;
-        if (*cursor == ',') *cursor++ = '\0';
+        std::uint32_t value = ReadNumber(field);
         if (column.width == 1) {
             *at = static_cast<unsigned char>(value);
         } else {

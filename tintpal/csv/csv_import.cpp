@@ -7,6 +7,7 @@
 
 #include "csv_private.h"
 #include "file_access.h"
+#include "palette_layouts.h"
 #include "platform.h"
 #include "record_capacity.h"
 #include "record_name.h"
@@ -17,8 +18,6 @@ namespace csv {
 namespace {
 
 const size_t kChunkBytes = 64 * 1024;
-
-const BYTE kTypeMarker[3] = {'C', 'U', 'S'};  // CCRED, CCGREEN, CCBLUE of a type 2 record
 
 // The lines in the stream, the last one counted even without its LF, or -1
 // when they cannot be counted. Reads the stream to its end.
@@ -96,10 +95,7 @@ PR_PALETTE_RECORD_V3 ConvertParsed(const Layout& layout, const unsigned char* pa
             continue;
         }
         if (column.kind == Kind::name) {
-            const void* end = std::memchr(at, '\0', column.width + 1u);
-            size_t length =
-                end ? static_cast<size_t>(static_cast<const unsigned char*>(end) - at) : column.width;
-            StoreName(record, reinterpret_cast<const char*>(at), length, kMaxStoredName);
+            StoreNameField(record, at, column.width + 1u);  // the name and its NUL
         } else if (column.width == 1) {
             SetMember(record, column.member, *at);
         } else {
@@ -109,7 +105,7 @@ PR_PALETTE_RECORD_V3 ConvertParsed(const Layout& layout, const unsigned char* pa
         }
     }
     // Layouts without a TYPE column mark type 2 by "CUS" in CCRED..CCBLUE.
-    if (markerColumns == 3) record.type = std::memcmp(marker, kTypeMarker, sizeof marker) == 0 ? 2 : 1;
+    if (markerColumns == 3) record.type = TypeFromCcMarker(marker);
     return record;
 }
 

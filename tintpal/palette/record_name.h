@@ -32,4 +32,12 @@ inline void StoreName(PR_PALETTE_RECORD_V3& record, const char* text, size_t len
     std::memcpy(record.name, text, length);
 }
 
+// Stores a name field of `width` bytes: its text up to the NUL, or the
+// whole field when it holds none, cut to the longest name stored.
+inline void StoreNameField(PR_PALETTE_RECORD_V3& record, const unsigned char* field, size_t width) {
+    const void* end = std::memchr(field, '\0', width);
+    size_t length = end ? static_cast<size_t>(static_cast<const unsigned char*>(end) - field) : width;
+    StoreName(record, reinterpret_cast<const char*>(field), length, kMaxStoredName);
+}
+
 }  // namespace tintpal

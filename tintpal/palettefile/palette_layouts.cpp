@@ -92,8 +92,6 @@ const PaletteLayout kLayouts[] = {
 
 #undef TINTPAL_FIELDS
 
-const unsigned char kCusMarker[3] = {0x43, 0x55, 0x53};
-
 // A layout's fields with the record positions of their members resolved
 // once, so that converting a record does not look each member up again.
 struct FieldStep {
@@ -192,16 +190,11 @@ void ReadRecord(const PaletteLayout& layout, const unsigned char* bytes, PR_PALE
                     LoadLittleEndian(bytes + step.fileOffset, step.fileWidth));
     }
 
-    // A name without its NUL is taken up to the field end; StoreName cuts it
-    // to the longest name the conversions store.
-    const char* name = reinterpret_cast<const char*>(bytes + layout.nameOffset);
-    const void* nul = std::memchr(name, '\0', layout.nameWidth);
-    size_t length = nul ? static_cast<size_t>(static_cast<const char*>(nul) - name) : layout.nameWidth;
-    StoreName(record, name, length, kMaxStoredName);
+    StoreNameField(record, bytes + layout.nameOffset, layout.nameWidth);
 
     switch (layout.typeStorage) {
         case TypeStorage::cusMarker:
-            record.type = std::memcmp(bytes + layout.ccOffset, kCusMarker, sizeof kCusMarker) == 0 ? 2 : 1;
+            record.type = TypeFromCcMarker(bytes + layout.ccOffset);
             break;
         case TypeStorage::mapped:
             record.type = record.type <= 1 ? 1 : 2;

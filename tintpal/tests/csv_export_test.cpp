@@ -12,10 +12,7 @@
 #include <vector>
 
 #ifndef _WIN32
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "child_process.h"
 #endif
 
 #include "allocation_failure.h"
@@ -187,18 +184,10 @@ TEST(CsvExport, FailedWriteKeepsTheOldFile) {
         TempDir dir;
         std::string path = dir.File("out.csv");
         WriteFileBytes(path, "old contents\n");
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            signal(SIGXFSZ, SIG_IGN);
-            struct rlimit size = {limit, limit};
-            setrlimit(RLIMIT_FSIZE, &size);
-            _exit(ExportTo(palette, path, false, 7) ? 1 : 0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "Export reported success under a limit of " << limit;
+        EXPECT_EQ(ResultInChild([&] { return LimitFileSize(limit); },
+                                [&] { return ExportTo(palette, path, false, 7); }),
+                  0)
+            << "Export reported success under a limit of " << limit;
         EXPECT_EQ(ReadFileBytes(path), "old contents\n") << limit;
         EXPECT_EQ(FilesIn(dir.Path()), 1u) << limit;
     }

@@ -12,11 +12,10 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
+
+#include "child_process.h"
 #endif
 
 #include "allocation_failure.h"
@@ -458,18 +457,9 @@ TEST(PaletteFileSave, FailedWriteKeepsTheOldFile) {
         CTintmatchPalette palette(c.version);
         for (int i = 0; i < c.records; ++i) palette.Add(Numbered(i));
 
-        pid_t child = fork();
-        ASSERT_NE(child, -1);
-        if (child == 0) {
-            signal(SIGXFSZ, SIG_IGN);
-            struct rlimit limit = {c.limit, c.limit};
-            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
-            _exit(palette.Save(&path[0]) ? 1 : 0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: Save reported success";
+        EXPECT_EQ(
+            ResultInChild([&] { return LimitFileSize(c.limit); }, [&] { return palette.Save(&path[0]); }), 0)
+            << "1: Save reported success";
         EXPECT_EQ(ReadFileBytes(path), old);
         EXPECT_EQ(FilesIn(dir.Path()), 1u);
     }
@@ -511,17 +501,8 @@ TEST(PaletteFileSave, ReadOnlyFileIsNotReplaced) {
     CTintmatchPalette palette;
     palette.Add(Numbered(1));
 
-    pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-        const uid_t nobody = 65534;
-        if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0)) _exit(2);
-        _exit(palette.Save(&path[0]) ? 1 : 0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: Save replaced the file, 2: no ordinary user";
+    EXPECT_EQ(ResultInChild(BecomeOrdinaryUser, [&] { return palette.Save(&path[0]); }), 0)
+        << "1: Save replaced the file, 2: no ordinary user";
     EXPECT_EQ(ReadFileBytes(path), old);
     EXPECT_EQ(FilesIn(dir.Path()), 1u);
 }

@@ -20,4 +20,6 @@ TINTPAL_PLATFORM_API HANDLE GetProcessHeap();
 TINTPAL_PLATFORM_API LPVOID HeapAlloc(HANDLE heap, DWORD flags, SIZE_T bytes);
 TINTPAL_PLATFORM_API BOOL HeapFree(HANDLE heap, DWORD flags, LPVOID block);
 TINTPAL_PLATFORM_API int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT style);
+// Converts `length` bytes from the OEM code page (437) to the ANSI one (1252).
+TINTPAL_PLATFORM_API BOOL OemToCharBuffA(LPCSTR source, LPSTR target, DWORD length);
 #endif

@@ -23,3 +23,4 @@ typedef void* HANDLE;
 typedef void* LPVOID;
 typedef void* HWND;
 typedef const char* LPCSTR;
+typedef char* LPSTR;

@@ -1,6 +1,8 @@
-// Linux stand-in for the Win32 calls of the portable core: the process heap
-// and message boxes. Boxes are recorded for tests and printed to standard
+// Linux stand-in for the Win32 calls of the portable core: the process heap,
+// message boxes and the OEM-to-ANSI conversion. Boxes are recorded for tests and printed to standard
 // error so that a person running a program still sees them.
+#include <iconv.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +47,27 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
     std::lock_guard<std::mutex> lock(boxesMutex);
     boxes.push_back({owner, text ? text : "", caption ? caption : "", style});
     return IDOK;
+}
+
+// One byte at a time, as the Windows conversion maps each byte to one byte:
+// characters without a place in the ANSI code page become their nearest
+// transliteration when it is one byte, else '?'.
+BOOL OemToCharBuffA(LPCSTR source, LPSTR target, DWORD length) {
+    iconv_t converter = iconv_open("CP1252//TRANSLIT", "CP437");
+    if (converter == reinterpret_cast<iconv_t>(-1)) return 0;
+    for (DWORD i = 0; i < length; ++i) {
+        char in = source[i];
+        char out[8];
+        char* inAt = &in;
+        char* outAt = out;
+        size_t inLeft = 1, outLeft = sizeof out;
+        bool one =
+            iconv(converter, &inAt, &inLeft, &outAt, &outLeft) != static_cast<size_t>(-1) && outAt - out == 1;
+        target[i] = one ? out[0] : '?';
+        iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    }
+    iconv_close(converter);
+    return 1;
 }
 
 namespace standin {

@@ -7,6 +7,7 @@
 
 #include "csv_private.h"
 #include "file_access.h"
+#include "message_caption.h"
 #include "palette_layouts.h"
 #include "platform.h"
 #include "record_capacity.h"
@@ -127,7 +128,7 @@ int CTintmatchPalette::Import(char* path, bool replaceType2Only, bool replace, b
 
     SharedReadFile file(path);
     if (!file.Stream()) {
-        MessageBoxA(nullptr, csv::kOpenFailedText, csv::kMessageCaption, MB_OK | MB_ICONWARNING);
+        MessageBoxA(nullptr, csv::kOpenFailedText, kMessageCaption, MB_OK | MB_ICONWARNING);
         return 0;
     }
     rebuild.palette = this;

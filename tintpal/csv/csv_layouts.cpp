@@ -9,7 +9,6 @@ namespace tintpal {
 namespace csv {
 
 const char kOpenFailedText[] = "Unable to open file.  Is it open elsewhere, Excel perhaps?";
-const char kMessageCaption[] = "Lumadrive R GX3110DN";
 
 namespace {
 

@@ -22,7 +22,6 @@ namespace csv {
 
 // Texts of the messages that the CSV interchange shows.
 extern const char kOpenFailedText[];
-extern const char kMessageCaption[];
 
 enum class Kind : std::uint8_t {
     number,  // signed decimal by the number rule

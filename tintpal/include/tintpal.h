@@ -231,6 +231,12 @@ public:
     int Import(char* path, bool replaceType2Only, bool replace, bool skipType1);
     bool Export(char* path, bool skipType1, int exportVersion);
 
+#ifdef _WIN32
+    // Swatch pages on a printer: S_OK, or E_FAIL when the job could not be
+    // made. Every problem is also shown to the user in a message box.
+    int Print(PRINT_PALETTE_DATA* data, bool similar);
+#endif
+
 private:
     template <class Area>
     friend struct CTintmatchPaletteTestAccess;
@@ -257,6 +263,11 @@ private:
     bool ParseString2K6(char* line, void* record);
     bool ParseString2K2(char* line, void* record);
     bool ParseString2K1(char* line, void* record);
+
+    int NumTiles(int printer, int substrate, int mode, int resolution, int inkType, int paperType);
+#ifdef _WIN32
+    int PrintPalette(HDC hdc, PRINT_PALETTE_DATA* data, bool similar);
+#endif
 };
 
 static_assert(sizeof(bool) == 1, "bool members are one byte");

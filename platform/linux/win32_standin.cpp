@@ -49,24 +49,32 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
     return IDOK;
 }
 
-// One byte at a time, as the Windows conversion maps each byte to one byte:
-// characters without a place in the ANSI code page become their nearest
-// transliteration when it is one byte, else '?'.
+// The Windows conversion maps each byte to one byte: a table of all 256,
+// made once, in which characters without a place in the ANSI code page
+// become their nearest transliteration when it is one byte, else '?'.
 BOOL OemToCharBuffA(LPCSTR source, LPSTR target, DWORD length) {
-    iconv_t converter = iconv_open("CP1252//TRANSLIT", "CP437");
-    if (converter == reinterpret_cast<iconv_t>(-1)) return 0;
-    for (DWORD i = 0; i < length; ++i) {
-        char in = source[i];
-        char out[8];
-        char* inAt = &in;
-        char* outAt = out;
-        size_t inLeft = 1, outLeft = sizeof out;
-        bool one =
-            iconv(converter, &inAt, &inLeft, &outAt, &outLeft) != static_cast<size_t>(-1) && outAt - out == 1;
-        target[i] = one ? out[0] : '?';
-        iconv(converter, nullptr, nullptr, nullptr, nullptr);
-    }
-    iconv_close(converter);
+    struct Table {
+        char ansi[256];
+        Table() {
+            iconv_t converter = iconv_open("CP1252//TRANSLIT", "CP437");
+            for (int byte = 0; byte < 256; ++byte) {
+                char in = static_cast<char>(byte);
+                char out[8];
+                char* inAt = &in;
+                char* outAt = out;
+                size_t inLeft = 1, outLeft = sizeof out;
+                bool one = converter != reinterpret_cast<iconv_t>(-1) &&
+                           iconv(converter, &inAt, &inLeft, &outAt, &outLeft) != static_cast<size_t>(-1) &&
+                           outAt - out == 1;
+                ansi[byte] = one ? out[0] : '?';
+                if (converter != reinterpret_cast<iconv_t>(-1))
+                    iconv(converter, nullptr, nullptr, nullptr, nullptr);
+            }
+            if (converter != reinterpret_cast<iconv_t>(-1)) iconv_close(converter);
+        }
+    };
+    static const Table table;
+    for (DWORD i = 0; i < length; ++i) target[i] = table.ansi[static_cast<unsigned char>(source[i])];
     return 1;
 }
 

@@ -52,13 +52,17 @@ PrinterHandle OpenPrinter(const std::wstring& name, ACCESS_MASK access) {
 }
 
 // The two-call pattern of the spooler's listing functions: ask for the
-// size, then read into a buffer of that size. Empty when the read fails.
+// size, then read into a buffer of that size, again while another program
+// makes the list grow in between. Empty when the read fails.
 template <class Read>
 std::vector<BYTE> ReadSized(Read read) {
     DWORD needed = 0;
     read(nullptr, 0, &needed);
     std::vector<BYTE> buffer(needed);
-    if (needed == 0 || !read(buffer.data(), needed, &needed)) buffer.clear();
+    while (!buffer.empty() && !read(buffer.data(), static_cast<DWORD>(buffer.size()), &needed)) {
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) return {};
+        buffer.resize(needed);
+    }
     return buffer;
 }
 

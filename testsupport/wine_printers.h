@@ -4,10 +4,11 @@
 // printer and port a test makes has an owner that removes it again, because
 // the spooler keeps them in the Wine prefix that all test programs share.
 //
-// Wine's printer list is read in two calls (size, then contents), which fail
-// when another program adds or deletes a printer in between. Tests that add,
-// change or list printers therefore run one at a time: give them the CTest
-// property RESOURCE_LOCK wine_spooler.
+// The spooler's lists are read in two calls (size, then contents), and the
+// second fails when another program adds or deletes a printer in between.
+// The reads here try again; code under test may not, so tests that add,
+// change or list printers run one at a time: give them the CTest property
+// RESOURCE_LOCK wine_spooler.
 #pragma once
 
 #include <windows.h>

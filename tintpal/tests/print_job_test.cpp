@@ -185,16 +185,22 @@ TEST_F(PrintJob, DocumentTitleAndSubstrateFlagFollowTheJob) {
 TEST_F(PrintJob, ProblemsAreShownAndReported) {
     JobPrinter noBlock(L"", kPlainDriverName);
     JobPrinter lateBlock(L"-late");
-    ASSERT_TRUE(noBlock.Ready());
-    ASSERT_TRUE(lateBlock.Ready());
+    JobPrinter noSize(L"-nosize");
+    JobPrinter unreadable(L"-unread");
+    for (const JobPrinter* printer : {&noBlock, &lateBlock, &noSize, &unreadable})
+        ASSERT_TRUE(printer->Ready());
     const struct {
         std::string printer;
         int result;
-        const char* message;
+        std::vector<std::string> messages;
     } cases[] = {
-        {"No such printer 42", E_FAIL, "OpenPrinter failed"},
-        {noBlock.Name(), S_OK, "Did not find TFSM"},
-        {lateBlock.Name(), S_OK, "Did not find TFSM"},
+        {"No such printer 42", E_FAIL, {"OpenPrinter failed"}},
+        {noBlock.Name(), S_OK, {"Did not find TFSM"}},
+        {lateBlock.Name(), S_OK, {"Did not find TFSM"}},
+        {noSize.Name(), E_FAIL, {"Error loading devmode driver"}},
+        // A device mode that cannot be read leaves the buffer without a
+        // signature.
+        {unreadable.Name(), S_OK, {"Error loading devmode driver", "Did not find TFSM"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.printer);
@@ -205,15 +211,18 @@ TEST_F(PrintJob, ProblemsAreShownAndReported) {
         MessageBoxWatcher watcher;
         EXPECT_EQ(palette.Print(&job, false), c.result);
         std::vector<SeenMessageBox> boxes = watcher.Stop();
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].text, c.message);
-        EXPECT_EQ(boxes[0].caption, kCaption);
-        EXPECT_EQ(boxes[0].owner, nullptr);
-        EXPECT_EQ(boxes[0].style, static_cast<UINT>(MB_OK | MB_ICONWARNING));
+        ASSERT_EQ(boxes.size(), c.messages.size());
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            EXPECT_EQ(boxes[i].text, c.messages[i]);
+            EXPECT_EQ(boxes[i].caption, kCaption);
+            EXPECT_EQ(boxes[i].owner, nullptr);
+            EXPECT_EQ(boxes[i].style, static_cast<UINT>(MB_OK | MB_ICONWARNING));
+        }
         EXPECT_EQ(job.mode, 5);  // no settings written
     }
-    EXPECT_EQ(Count(noBlock.Output(), "%%Page: "), 0);
-    EXPECT_EQ(Count(lateBlock.Output(), "%%Page: "), 0);
+    for (const JobPrinter* printer : {&noBlock, &lateBlock, &noSize, &unreadable}) {
+        EXPECT_EQ(Count(printer->Output(), "%%Page: "), 0);
+    }
 
     CTintmatchPalette palette;
     MessageBoxWatcher watcher;

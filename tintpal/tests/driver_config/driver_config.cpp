@@ -11,7 +11,9 @@
 // The printer's name picks the private part's arrangement:
 //   "...-twice"  a second signature after the block (the first must win);
 //   "...-late"   the only signature so near the end that the block's
-//                fields would lie outside the device mode.
+//                fields would lie outside the device mode;
+//   "...-nosize" no size for a device mode (the size query answers 0);
+//   "...-unread" a size, but reading the device mode fails.
 #include <windows.h>
 
 #include <cstring>
@@ -96,7 +98,9 @@ extern "C" __declspec(dllexport) LONG WINAPI DrvDocumentPropertySheets(void* she
     if (sheetInfo) return -1;  // no property sheets
     auto* request = reinterpret_cast<DocumentPropertyHeader*>(parameter);
     std::wstring printer = request->pszPrinterName ? request->pszPrinterName : L"";
-    if (request->fMode == 0 || !request->pdmOut) return sizeof(DeviceMode);
+    if (request->fMode == 0 || !request->pdmOut)
+        return EndsWith(printer, L"-nosize") ? 0 : sizeof(DeviceMode);
+    if (EndsWith(printer, L"-unread")) return -1;
 
     DeviceMode mode = DefaultMode(printer);
     const DEVMODEW* in = request->pdmIn;

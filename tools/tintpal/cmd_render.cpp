@@ -1,0 +1,79 @@
+// tintpal render FILE -o OUT.pdf|OUT.png|OUT.svg: the swatch pages as the
+// printer gets them, drawn from the same page layout.
+#include <cstdio>
+#include <string>
+
+#include "commands.h"
+#include "job_options.h"
+#include "swatch_render.h"
+#include "tool_support.h"
+
+namespace tool {
+namespace {
+
+struct RenderOptions {
+    std::string path, output, page = "letter";
+    int pageNumber = 1;
+    JobOptions job;
+};
+
+PaperSize ParsePaper(const std::string& text) {
+    if (text == "a4") return {210, 297};
+    if (text == "letter") return {215.9, 279.4};
+    double width = 0, height = 0;
+    char unit[3] = "";
+    int consumed = 0;
+    if (std::sscanf(text.c_str(), "%lfx%lf%2[m]%n", &width, &height, unit, &consumed) == 3 &&
+        consumed == static_cast<int>(text.size()) && std::string(unit) == "mm" && width > 0 && height > 0 &&
+        width < 10000 && height < 10000) {
+        return {width, height};
+    }
+    throw Failure(kBadUsage, "bad page size '" + text + "': expected a4, letter or WIDTHxHEIGHTmm");
+}
+
+RenderFormat FormatOf(const std::string& path) {
+    std::string extension = path.size() > 4 ? path.substr(path.size() - 4) : "";
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == ".pdf") return RenderFormat::pdf;
+    if (extension == ".png") return RenderFormat::png;
+    if (extension == ".svg") return RenderFormat::svg;
+    throw Failure(kBadUsage, "cannot tell the format of " + path + ": name it .pdf, .png or .svg");
+}
+
+void Render(RenderOptions& options) {
+    RenderRequest request;
+    request.format = FormatOf(options.output);
+    request.paper = ParsePaper(options.page);
+    request.pageNumber = options.pageNumber;
+    request.similar = options.job.similar;
+    std::unique_ptr<CTintmatchPalette> palette = OpenPalette(options.path);
+    PRINT_PALETTE_DATA job = options.job.Job(*palette);
+    WholeFile output(options.output);
+    int pages = RenderSwatchPages(*palette, job, request, output.TempPath());
+    output.Commit();
+    std::fprintf(stderr, "tintpal: %s: %d page%s%s\n", options.output.c_str(), pages, pages == 1 ? "" : "s",
+                 request.format == RenderFormat::pdf
+                     ? ""
+                     : (", page " + std::to_string(request.pageNumber) + " drawn").c_str());
+}
+
+}  // namespace
+
+void AddRenderCommand(CLI::App& app) {
+    CLI::App* command =
+        app.add_subcommand("render", "Draw the swatch pages to PDF, PNG or SVG, as they print");
+    auto options = std::make_shared<RenderOptions>();
+    command->add_option("FILE", options->path, "binary palette file")->required();
+    command->add_option("-o,--output", options->output, "OUT.pdf (every page), OUT.png or OUT.svg (one page)")
+        ->required();
+    command->add_option("--page", options->page, "paper: a4, letter or WIDTHxHEIGHTmm")
+        ->capture_default_str();
+    command->add_option("--page-number", options->pageNumber, "PNG and SVG: the page to draw")
+        ->capture_default_str();
+    command->add_option("--printer-name", options->job.printerName, "footer line 1 (the printer's name)");
+    options->job.printerName = "Preview";
+    options->job.AddOptions(*command);
+    command->callback([options] { Render(*options); });
+}
+
+}  // namespace tool

@@ -1,0 +1,31 @@
+// The options that describe a print-out, shared by render and print: the
+// six settings, the channels of the similar-colour sheet and the footer.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <optional>
+#include <string>
+
+#include "tintpal.h"
+
+namespace tool {
+
+struct JobOptions {
+    std::optional<int> printer, substrate, resolution, ink, paper;
+    int mode = 1;
+    bool similar = false;
+    std::string channels = "0,1,2";
+    int channelCount = 3;
+    std::string footer = ",";
+    std::string printerName;
+
+    void AddOptions(CLI::App& command);
+    // The job block; settings not given are those of the palette's first
+    // record that matches the given ones. The strings live in this object.
+    PRINT_PALETTE_DATA Job(const CTintmatchPalette& palette);
+
+private:
+    std::string footerLeft_, footerRight_;
+};
+
+}  // namespace tool

@@ -1,0 +1,213 @@
+#include "swatch_render.h"
+
+#include <cairo-pdf.h>
+#include <cairo-svg.h>
+#include <cairo.h>
+#include <iconv.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "logo_bitmaps.h"
+#include "swatch_layout.h"
+#include "tool_support.h"
+
+namespace tool {
+namespace {
+
+using namespace tintpal;
+
+// Layout units are 0.1 mm.
+const double kPointsPerUnit = 72.0 / 254.0;
+const double kPointsPerMm = 72.0 / 25.4;
+// The face that stands in for the printer's Times New Roman.
+const char kFace[] = "Liberation Serif";
+
+struct CairoDeleter {
+    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+typedef std::unique_ptr<cairo_t, CairoDeleter> Context;
+typedef std::unique_ptr<cairo_surface_t, CairoDeleter> Surface;
+
+// Names and texts are in the ANSI code page (1252); cairo takes UTF-8.
+std::string Utf8(const char* text, size_t length) {
+    std::string out;
+    iconv_t converter = iconv_open("UTF-8", "CP1252");
+    if (converter == reinterpret_cast<iconv_t>(-1)) return std::string(text, length);
+    for (size_t i = 0; i < length; ++i) {
+        char in = text[i];
+        char bytes[8];
+        char* inAt = &in;
+        char* outAt = bytes;
+        size_t inLeft = 1, outLeft = sizeof bytes;
+        if (iconv(converter, &inAt, &inLeft, &outAt, &outLeft) == static_cast<size_t>(-1)) {
+            out += '?';
+        } else {
+            out.append(bytes, static_cast<size_t>(outAt - bytes));
+        }
+    }
+    iconv_close(converter);
+    return out;
+}
+
+// A logo bitmap as stored in the library: 24-bit rows, the artwork's top
+// row first. Printing mirrors it vertically, so it shows upright: image row
+// y is stored row y.
+Surface LogoSurface(int id) {
+    const LogoBitmap& logo = id == kEditionLogoId ? kEditionLogoBitmap : kLogoBitmap;
+    auto u32 = [&](size_t at) {
+        return static_cast<uint32_t>(logo.bytes[at] | logo.bytes[at + 1] << 8 | logo.bytes[at + 2] << 16 |
+                                     logo.bytes[at + 3] << 24);
+    };
+    int width = static_cast<int>(u32(18)), height = static_cast<int>(u32(22));
+    size_t pixels = u32(10);
+    size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3);
+    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+    cairo_surface_flush(surface.get());
+    unsigned char* data = cairo_image_surface_get_data(surface.get());
+    int targetStride = cairo_image_surface_get_stride(surface.get());
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* row = logo.bytes + pixels + static_cast<size_t>(y) * stride;
+        uint32_t* target =
+            reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * static_cast<size_t>(targetStride));
+        for (int x = 0; x < width; ++x) {
+            const unsigned char* bgr = row + 3 * x;
+            target[x] = static_cast<uint32_t>(bgr[2]) << 16 | static_cast<uint32_t>(bgr[1]) << 8 | bgr[0];
+        }
+    }
+    cairo_surface_mark_dirty(surface.get());
+    return surface;
+}
+
+class PageDrawer {
+public:
+    PageDrawer(cairo_t* cr, const SheetVariant& variant) : cr_(cr), variant_(variant) {
+        cairo_select_font_face(cr_, kFace, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_set_font_size(cr_, 1);
+        cairo_font_extents(cr_, &unitFont_);
+    }
+
+    void Tile(const SwatchTile& tile) {
+        const PR_PALETTE_RECORD_V3& r = *tile.record;
+        Text(tile.left, tile.top, Utf8(r.name, tile.nameLength), variant_.largeFontHeight, 0, 0, 0);
+        cairo_set_source_rgb(cr_, r.output[0] / 255.0, r.output[1] / 255.0, r.output[2] / 255.0);
+        cairo_rectangle(cr_, static_cast<double>(tile.left), static_cast<double>(tile.swatchTop),
+                        static_cast<double>(tile.right - tile.left),
+                        static_cast<double>(tile.swatchBottom - tile.swatchTop));
+        cairo_fill(cr_);
+        Text(tile.left, tile.captionTop, tile.caption, variant_.smallFontHeight, 20, 21, 20);
+    }
+
+    void Footer(const PageGeometry& page, const SwatchFooter& footer) {
+        if (footer.logoId) {
+            Surface logo = LogoSurface(footer.logoId);
+            cairo_save(cr_);
+            cairo_translate(cr_, static_cast<double>(page.x0),
+                            static_cast<double>(page.logoBottom - kLogoAreaHeight));
+            cairo_scale(cr_, static_cast<double>(kLogoAreaWidth) / footer.logoWidth,
+                        static_cast<double>(kLogoAreaHeight) / kLogoHeight);
+            cairo_set_source_surface(cr_, logo.get(), 0, 0);
+            cairo_paint(cr_);
+            cairo_restore(cr_);
+        }
+        const char* lines[3] = {footer.line1, footer.line2, footer.line3};
+        for (int i = 0; i < (footer.hasLine3 ? 3 : 2); ++i) {
+            Text(page.x0, page.lineTop[i], Utf8(lines[i], std::strlen(lines[i])), variant_.largeFontHeight,
+                 20, 21, 20);
+        }
+    }
+
+private:
+    // Text whose cell (ascent and descent) is `height` units, its top-left
+    // corner at (x, top), as the printer draws it.
+    void Text(long long x, long long top, const std::string& text, int height, int red, int green, int blue) {
+        double size = height / (unitFont_.ascent + unitFont_.descent);
+        cairo_set_font_size(cr_, size);
+        cairo_set_source_rgb(cr_, red / 255.0, green / 255.0, blue / 255.0);
+        cairo_move_to(cr_, static_cast<double>(x), static_cast<double>(top) + unitFont_.ascent * size);
+        cairo_show_text(cr_, text.c_str());
+    }
+
+    cairo_t* cr_;
+    const SheetVariant& variant_;
+    cairo_font_extents_t unitFont_;
+};
+
+Surface MakeSurface(const RenderRequest& request, const std::string& path, double widthPt, double heightPt) {
+    switch (request.format) {
+        case RenderFormat::pdf:
+            return Surface(cairo_pdf_surface_create(path.c_str(), widthPt, heightPt));
+        case RenderFormat::svg:
+            return Surface(cairo_svg_surface_create(path.c_str(), widthPt, heightPt));
+        default: {
+            double scale = kPngDotsPerInch / 72.0;
+            Surface image(cairo_image_surface_create(CAIRO_FORMAT_RGB24,
+                                                     static_cast<int>(std::lround(widthPt * scale)),
+                                                     static_cast<int>(std::lround(heightPt * scale))));
+            cairo_surface_set_device_scale(image.get(), scale, scale);
+            return image;
+        }
+    }
+}
+
+}  // namespace
+
+int RenderSwatchPages(CTintmatchPalette& palette, const PRINT_PALETTE_DATA& job, const RenderRequest& request,
+                      const std::string& path) {
+    double widthPt = request.paper.widthMm * kPointsPerMm, heightPt = request.paper.heightMm * kPointsPerMm;
+    long long printableWidth = static_cast<long long>(std::floor(request.paper.widthMm - 2 * kPaperMarginMm));
+    long long printableHeight =
+        static_cast<long long>(std::floor(request.paper.heightMm - 2 * kPaperMarginMm));
+    PageGeometry geometry = LayOutPage(printableWidth, printableHeight, request.similar, job.inkType);
+    if (!geometry.Fits()) throw Failure(kFailed, "the printable area is too small for one swatch tile");
+
+    RecordFilter filter = RecordFilter::Of(job);
+    int matching = 0;
+    for (int i = 0; i < palette.GetSize(); ++i) matching += filter.Matches(palette.GetData()[i]) ? 1 : 0;
+    if (matching == 0) throw Failure(kFailed, "no record matches the settings");
+
+    Surface surface = MakeSurface(request, path, widthPt, heightPt);
+    Context cr(cairo_create(surface.get()));
+    PageDrawer drawer(cr.get(), geometry.variant);
+    SwatchPages pages(palette.GetData(), palette.GetSize(), matching, job, request.similar, geometry);
+    SwatchTile tile;
+    SwatchFooter footer;
+    bool everyPage = request.format == RenderFormat::pdf;
+    while (pages.NextPage()) {
+        bool drawn = everyPage || pages.PageNumber() == request.pageNumber;
+        if (drawn) {
+            cairo_save(cr.get());
+            cairo_set_source_rgb(cr.get(), 1, 1, 1);
+            cairo_paint(cr.get());
+            cairo_translate(cr.get(), kPaperMarginMm * kPointsPerMm, kPaperMarginMm * kPointsPerMm);
+            cairo_scale(cr.get(), kPointsPerUnit, kPointsPerUnit);
+        }
+        while (pages.NextTile(tile)) {
+            if (drawn) drawer.Tile(tile);
+        }
+        pages.Footer(footer);
+        if (!drawn) continue;
+        drawer.Footer(geometry, footer);
+        cairo_restore(cr.get());
+        if (everyPage) cairo_show_page(cr.get());
+    }
+    int count = pages.PageNumber();
+    if (!everyPage && (request.pageNumber < 1 || request.pageNumber > count)) {
+        throw Failure(kBadUsage, "there is no page " + std::to_string(request.pageNumber) +
+                                     "; the print-out has " + std::to_string(count));
+    }
+    if (request.format == RenderFormat::png &&
+        cairo_surface_write_to_png(surface.get(), path.c_str()) != CAIRO_STATUS_SUCCESS) {
+        throw Failure(kFailed, "cannot write the PNG image");
+    }
+    cr.reset();
+    cairo_surface_finish(surface.get());
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+        throw Failure(kFailed, "cannot write the image");
+    return count;
+}
+
+}  // namespace tool

@@ -1,0 +1,35 @@
+// The swatch pages of a palette drawn with cairo from the same page layout
+// that printing uses: PDF (every page), PNG or SVG (one page).
+#pragma once
+
+#include <string>
+
+#include "tintpal.h"
+
+namespace tool {
+
+// A sheet of paper; the printable area leaves 6.35 mm on every side, as a
+// printer at 600 dpi reports it (Letter: 203 x 266 mm, A4: 197 x 284 mm).
+struct PaperSize {
+    double widthMm, heightMm;
+};
+
+const double kPaperMarginMm = 6.35;
+const double kPngDotsPerInch = 100;
+
+enum class RenderFormat { pdf, png, svg };
+
+struct RenderRequest {
+    PaperSize paper;
+    RenderFormat format;
+    int pageNumber = 1;  // PNG and SVG: which page
+    bool similar = false;
+};
+
+// Draws the pages into `path` (a temporary file of the caller's); returns
+// the number of pages of the print-out. The caller's job block gives the six
+// settings, the channels and the footer texts, as for printing.
+int RenderSwatchPages(CTintmatchPalette& palette, const PRINT_PALETTE_DATA& job, const RenderRequest& request,
+                      const std::string& path);
+
+}  // namespace tool

@@ -1,0 +1,163 @@
+#include "tool_support.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace tool {
+
+namespace {
+
+std::string Cause(int error) {
+    switch (error) {
+        case ENOENT:
+            return "no such file";
+        case EACCES:
+        case EPERM:
+            return "permission denied";
+        default:
+            return std::strerror(error);
+    }
+}
+
+}  // namespace
+
+void CheckReadable(const std::string& path) {
+    std::error_code error;
+    if (fs::is_directory(path, error)) throw Failure(kFailed, "cannot open " + path + ": it is a folder");
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) throw Failure(kFailed, "cannot open " + path + ": " + Cause(errno));
+    std::fclose(file);
+}
+
+void CheckWritable(const std::string& path) {
+    std::error_code error;
+    if (fs::is_directory(path, error)) throw Failure(kFailed, "cannot write " + path + ": it is a folder");
+    fs::path folder = fs::path(path).parent_path();
+    if (!folder.empty() && !fs::is_directory(folder, error)) {
+        throw Failure(kFailed, "cannot write " + path + ": no such folder");
+    }
+}
+
+void WriteFailed(const std::string& path) {
+    CheckWritable(path);
+    throw Failure(kFailed,
+                  "cannot write " + path +
+                      ": the file could not be replaced (no permission, no room, or another program has it "
+                      "open); it is unchanged");
+}
+
+std::unique_ptr<CTintmatchPalette> OpenPalette(const std::string& path) {
+    CheckReadable(path);
+    std::unique_ptr<CTintmatchPalette> palette(new CTintmatchPalette());
+    std::string copy = path;
+    palette->Open(&copy[0]);
+    return palette;
+}
+
+const std::vector<std::string>& LayoutNames() {
+    static const std::vector<std::string> names = {"2k1", "2k2", "2k3", "2k4",
+                                                   "2k5", "2k6", "2k7", "current"};
+    return names;
+}
+
+int LayoutVersion(const std::string& name) {
+    const std::vector<std::string>& names = LayoutNames();
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == name) return static_cast<int>(i);
+    }
+    throw Failure(kBadUsage, "unknown layout '" + name + "': expected 2k1 to 2k7 or current");
+}
+
+std::string LayoutLabel(int version) {
+    if (version >= 0 && version < TINTPAL_CURRENT_VERSION) return "2K" + std::to_string(version + 1);
+    return "current";
+}
+
+void SettingsFilter::AddOptions(CLI::App& command) {
+    auto add = [&](const char* name, std::optional<int>& value, const char* what) {
+        command.add_option(name, value, std::string("only records of this ") + what)
+            ->check(CLI::Range(0, 255))
+            ->group("Filters");
+    };
+    add("--printer", printer, "printer model");
+    add("--substrate", substrate, "substrate");
+    add("--mode", mode, "print mode");
+    add("--resolution", resolution, "resolution");
+    add("--ink", ink, "ink type");
+    add("--paper", paper, "paper type");
+}
+
+bool SettingsFilter::Matches(const PR_PALETTE_RECORD_V3& r) const {
+    auto ok = [](const std::optional<int>& wanted, BYTE value) { return !wanted || *wanted == value; };
+    return ok(printer, r.printer) && ok(substrate, r.substrate) && ok(mode, r.mode) &&
+           ok(resolution, r.resolution) && ok(ink, r.inkType) && ok(paper, r.paperType);
+}
+
+std::vector<int> ParseNumberList(const std::string& text, size_t count, int low, int high, const char* what) {
+    std::vector<int> numbers;
+    std::stringstream stream(text);
+    std::string part;
+    while (std::getline(stream, part, ',')) {
+        size_t used = 0;
+        int value = 0;
+        try {
+            value = std::stoi(part, &used);
+        } catch (const std::exception&) {
+            used = 0;
+        }
+        if (used == 0 || used != part.size() || value < low || value > high) {
+            throw Failure(kBadUsage, std::string("bad ") + what + " '" + text + "'");
+        }
+        numbers.push_back(value);
+    }
+    if (numbers.size() != count) throw Failure(kBadUsage, std::string("bad ") + what + " '" + text + "'");
+    return numbers;
+}
+
+COLORREF ParseColour(const std::string& text) {
+    const std::string sentence = "bad colour '" + text + "': expected #RRGGBB or R,G,B";
+    if (!text.empty() && text[0] == '#') {
+        if (text.size() != 7 || text.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos) {
+            throw Failure(kBadUsage, sentence);
+        }
+        unsigned long rgb = std::stoul(text.substr(1), nullptr, 16);
+        return static_cast<COLORREF>((rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16);
+    }
+    try {
+        std::vector<int> parts = ParseNumberList(text, 3, 0, 255, "colour");
+        return static_cast<COLORREF>(parts[0] | parts[1] << 8 | parts[2] << 16);
+    } catch (const Failure&) {
+        throw Failure(kBadUsage, sentence);
+    }
+}
+
+std::string NameOf(const PR_PALETTE_RECORD_V3& record) {
+    const void* end = std::memchr(record.name, '\0', sizeof record.name);
+    size_t length =
+        end ? static_cast<size_t>(static_cast<const char*>(end) - record.name) : sizeof record.name;
+    return std::string(record.name, length);
+}
+
+WholeFile::WholeFile(std::string target) : target_(std::move(target)), temp_(target_ + ".partial") {
+    CheckWritable(target_);
+}
+
+WholeFile::~WholeFile() {
+    if (committed_) return;
+    std::error_code ignored;
+    fs::remove(temp_, ignored);
+}
+
+void WholeFile::Commit() {
+    std::error_code error;
+    fs::rename(temp_, target_, error);
+    if (error) throw Failure(kFailed, "cannot write " + target_ + ": " + error.message());
+    committed_ = true;
+}
+
+}  // namespace tool

@@ -15,7 +15,8 @@ struct LookupOptions {
     std::vector<std::string> colours;
 };
 
-std::string Hex(COLORREF colour) {
+std::string Hex(COLORREF value) {
+    unsigned colour = static_cast<unsigned>(value);
     char text[8];
     std::snprintf(text, sizeof text, "#%02X%02X%02X", colour & 0xFF, colour >> 8 & 0xFF, colour >> 16 & 0xFF);
     return text;
@@ -38,8 +39,9 @@ void Lookup(const LookupOptions& options) {
         int found = options.device.empty() ? palette->IsColorInPalette(colour, &answer)
                                            : palette->IsColorInPalette(colour, &answer, &device);
         if (found) {
-            std::printf("%s  %u %u %u  %s\n", Hex(colour).c_str(), answer & 0xFF, answer >> 8 & 0xFF,
-                        answer >> 16 & 0xFF, Hex(answer).c_str());
+            unsigned rgb = static_cast<unsigned>(answer);
+            std::printf("%s  %u %u %u  %s\n", Hex(colour).c_str(), rgb & 0xFF, rgb >> 8 & 0xFF,
+                        rgb >> 16 & 0xFF, Hex(answer).c_str());
         } else {
             std::printf("%s  not in palette\n", Hex(colour).c_str());
         }

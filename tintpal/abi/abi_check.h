@@ -31,7 +31,8 @@ CaseGroup Group(const AbiCase (&table)[N]) {
     return {table, N};
 }
 
-// One group per area of the exported class.
+// One group per area of the exported class; printing adds its own group
+// here, beside the others, once Print exists.
 CaseGroup ObjectCases();
 CaseGroup RecordArrayCases();
 CaseGroup LookupCases();

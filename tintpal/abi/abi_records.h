@@ -1,14 +1,16 @@
-// Records and palettes for the ABI cases, built as a driver builds them.
+// Records and palettes for the ABI cases, built as a driver builds them, on
+// the record builders that the GoogleTest suite uses (tests/support).
 #pragma once
 
-#include <cstring>
+#include "records.h"
 
-#include "tintpal.h"
-
+// A spot colour of printer 125 with the settings of DeviceOfSpots() in the
+// lookup cases (substrate 1, resolution 2, ink type 1, paper type 3); its
+// output values are the inverse colour.
 inline PR_PALETTE_RECORD_V3 Spot(const char* name, BYTE red, BYTE green, BYTE blue) {
-    PR_PALETTE_RECORD_V3 record;
-    std::memset(&record, 0, sizeof record);
-    std::strncpy(record.name, name, sizeof record.name - 1);
+    PR_PALETTE_RECORD_V3 record =
+        ColorRecord(red, green, blue, static_cast<BYTE>(255 - red), static_cast<BYTE>(255 - green),
+                    static_cast<BYTE>(255 - blue), name);
     record.printer = 125;
     record.substrate = 1;
     record.resolution = 2;
@@ -16,20 +18,8 @@ inline PR_PALETTE_RECORD_V3 Spot(const char* name, BYTE red, BYTE green, BYTE bl
     record.paperType = 3;
     record.mode = 1;
     record.type = 2;
-    record.red = red;
-    record.green = green;
-    record.blue = blue;
     record.colorModel = 4;
-    record.output[0] = static_cast<BYTE>(255 - red);
-    record.output[1] = static_cast<BYTE>(255 - green);
-    record.output[2] = static_cast<BYTE>(255 - blue);
     return record;
-}
-
-inline COLORREF Rgb(BYTE red, BYTE green, BYTE blue) { return red | green << 8 | blue << 16; }
-
-inline bool SameRecord(const PR_PALETTE_RECORD_V3& a, const PR_PALETTE_RECORD_V3& b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 // The three colours most cases start from.

@@ -34,7 +34,7 @@ void SaveAndOpen(Checks& checks) {
     ABI_CHECK(checks, opened->Open(paletteFile) == 3);
     ABI_CHECK(checks, opened->GetVersion() == TINTPAL_CURRENT_VERSION);
     ABI_CHECK(checks, !opened->isPartial);
-    for (int i = 0; i < 3; ++i) ABI_CHECK(checks, SameRecord(opened->GetAt(i), saved->GetAt(i)));
+    for (int i = 0; i < 3; ++i) ABI_CHECK(checks, SameBytes(opened->GetAt(i), saved->GetAt(i)));
 }
 
 void ConstructionFromPath(Checks& checks) {
@@ -44,7 +44,7 @@ void ConstructionFromPath(Checks& checks) {
     ABI_CHECK(checks, saved->Save(paletteFile));
     std::unique_ptr<CTintmatchPalette> opened(new CTintmatchPalette(paletteFile));
     ABI_CHECK(checks, opened->GetSize() == 3);
-    ABI_CHECK(checks, SameRecord(opened->GetAt(2), saved->GetAt(2)));
+    ABI_CHECK(checks, SameBytes(opened->GetAt(2), saved->GetAt(2)));
 }
 
 void OpenPart(Checks& checks) {
@@ -59,7 +59,7 @@ void OpenPart(Checks& checks) {
     std::unique_ptr<CTintmatchPalette> part(new CTintmatchPalette());
     ABI_CHECK(checks, part->OpenPart(paletteFile, 125, 1, 1, 2, 1) == 3);
     ABI_CHECK(checks, part->isPartial);
-    ABI_CHECK(checks, SameRecord(part->GetAt(1), saved->GetAt(2)));
+    ABI_CHECK(checks, SameBytes(part->GetAt(1), saved->GetAt(2)));
 }
 
 void ExportAndImport(Checks& checks) {
@@ -75,7 +75,7 @@ void ExportAndImport(Checks& checks) {
         // Import numbers the records from 1; the rest comes back as written.
         PR_PALETTE_RECORD_V3 expected = exported->GetAt(i);
         expected.sequence = static_cast<DWORD>(i + 1);
-        ABI_CHECK(checks, SameRecord(imported->GetAt(i), expected));
+        ABI_CHECK(checks, SameBytes(imported->GetAt(i), expected));
     }
 }
 

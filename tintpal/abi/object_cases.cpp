@@ -37,7 +37,7 @@ void CopyConstructionOnTheStack(Checks& checks) {
     ABI_CHECK(checks, copy.GetVersion() == 5);
     ABI_CHECK(checks, copy.GetSize() == 3);
     ABI_CHECK(checks, copy.GetData() != original->GetData());
-    for (int i = 0; i < 3; ++i) ABI_CHECK(checks, SameRecord(copy.GetAt(i), original->GetAt(i)));
+    for (int i = 0; i < 3; ++i) ABI_CHECK(checks, SameBytes(copy.GetAt(i), original->GetAt(i)));
 }
 
 void Assignment(Checks& checks) {
@@ -50,7 +50,7 @@ void Assignment(Checks& checks) {
     ABI_CHECK(checks, target->GetVersion() == 4);
     ABI_CHECK(checks, target->GetSize() == 3);
     ABI_CHECK(checks, target->GetData() != source->GetData());
-    for (int i = 0; i < 3; ++i) ABI_CHECK(checks, SameRecord(target->GetAt(i), source->GetAt(i)));
+    for (int i = 0; i < 3; ++i) ABI_CHECK(checks, SameBytes(target->GetAt(i), source->GetAt(i)));
 }
 
 void ComparePaletteRecToPaletteRec(Checks& checks) {

@@ -83,9 +83,9 @@ void RecordsByValue(Checks& checks) {
     palette->Add(spot);
     palette->Add(Spot("Ocean", 0, 90, 160));
     const CTintmatchPalette& readOnly = *palette;
-    ABI_CHECK(checks, SameRecord(palette->GetAt(0), spot));
-    ABI_CHECK(checks, SameRecord(readOnly[0], spot));
-    ABI_CHECK(checks, SameRecord(readOnly.GetData()[0], spot));
+    ABI_CHECK(checks, SameBytes(palette->GetAt(0), spot));
+    ABI_CHECK(checks, SameBytes(readOnly[0], spot));
+    ABI_CHECK(checks, SameBytes(readOnly.GetData()[0], spot));
     ABI_CHECK(checks, readOnly.GetData() == palette->GetData());
     // A copy returned by value is the caller's: changing it leaves the array.
     PR_PALETTE_RECORD_V3 copy = palette->GetAt(0);

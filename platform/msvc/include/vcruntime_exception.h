@@ -48,6 +48,9 @@ private:
     __std_exception_data data_;
 };
 
+// What catching code built with Microsoft's compiler expects.
+static_assert(sizeof(exception) == 24, "vftable pointer, message, ownership");
+
 class bad_exception : public exception {
 public:
     bad_exception() noexcept : exception("bad exception", 1) {}

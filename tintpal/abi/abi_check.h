@@ -38,3 +38,4 @@ CaseGroup RecordArrayCases();
 CaseGroup LookupCases();
 CaseGroup FileCases();
 CaseGroup AllocationFailureCases();
+CaseGroup RuntimeCases();

@@ -31,8 +31,8 @@ bool Run(const AbiCase& c) {
 }  // namespace
 
 int main() {
-    const CaseGroup groups[] = {ObjectCases(), RecordArrayCases(), LookupCases(), FileCases(),
-                                AllocationFailureCases()};
+    const CaseGroup groups[] = {ObjectCases(), RecordArrayCases(),       LookupCases(),
+                                FileCases(),   AllocationFailureCases(), RuntimeCases()};
     int passed = 0, failed = 0;
     for (const CaseGroup& group : groups) {
         for (size_t i = 0; i < group.count; ++i) {

@@ -29,8 +29,8 @@ HFONT MakeFont(int height) {
 }
 
 struct Fonts {
-    GdiObject<HFONT> large;
-    GdiObject<HFONT> small;
+    GdiObject<HFONT> names;     // the large font: colour names and footer lines
+    GdiObject<HFONT> captions;  // the small font: tile captions
 };
 
 // Name, swatch and caption of one tile; false when the swatch could not be
@@ -39,7 +39,7 @@ bool DrawTile(HDC dc, const SwatchTile& tile, const Fonts& fonts) {
     const PR_PALETTE_RECORD_V3& record = *tile.record;
     {
         SetTextColor(dc, kNameColour);
-        Selection font(dc, fonts.large.Get());
+        Selection font(dc, fonts.names.Get());
         TextOutA(dc, X(tile.left), Y(tile.top), record.name, static_cast<int>(tile.nameLength));
     }
     {
@@ -52,7 +52,7 @@ bool DrawTile(HDC dc, const SwatchTile& tile, const Fonts& fonts) {
             return false;
     }
     {
-        Selection font(dc, fonts.small.Get());
+        Selection font(dc, fonts.captions.Get());
         SetTextColor(dc, kCaptionColour);
         TextOutA(dc, X(tile.left), Y(tile.captionTop), tile.caption,
                  static_cast<int>(std::strlen(tile.caption)));
@@ -75,7 +75,7 @@ void DrawFooter(HDC dc, const PageGeometry& page, const SwatchFooter& footer, co
         StretchBlt(dc, X(page.x0), Y(page.logoBottom), kLogoAreaWidth, kLogoAreaHeight, memory.Get(), 0, 0,
                    footer.logoWidth, kLogoHeight, SRCCOPY);
     }
-    Selection font(dc, fonts.large.Get());
+    Selection font(dc, fonts.names.Get());
     const char* lines[3] = {footer.line1, footer.line2, footer.line3};
     int count = footer.hasLine3 ? 3 : 2;
     for (int i = 0; i < count; ++i) {

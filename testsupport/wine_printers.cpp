@@ -136,9 +136,8 @@ bool ReadPrinterState(const std::wstring& printerName, PrinterState* state) {
     return true;
 }
 
-ScopedPrinter::ScopedPrinter(const std::wstring& name, const std::wstring& driverName,
-                             const std::wstring& port, DWORD attributes)
-    : name_(name) {
+bool AddPrinterQueue(const std::wstring& name, const std::wstring& driverName, const std::wstring& port,
+                     DWORD attributes) {
     // Wine opens no printer that lacks a port, print processor or data type.
     std::wstring printer = name, driver = driverName, portName = port, processor = L"winprint",
                  dataType = L"RAW";
@@ -152,13 +151,21 @@ ScopedPrinter::ScopedPrinter(const std::wstring& name, const std::wstring& drive
     // AddPrinterW hands back an open handle to the new printer.
     SetupLock lock;
     PrinterHandle added(AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&info)));
-    added_ = added != nullptr;
+    return added != nullptr;
 }
 
-ScopedPrinter::~ScopedPrinter() {
-    if (!added_) return;
+bool DeletePrinterQueue(const std::wstring& name) {
     SetupLock lock;
-    if (PrinterHandle printer = OpenPrinter(name_, PRINTER_ALL_ACCESS)) DeletePrinter(printer.get());
+    PrinterHandle printer = OpenPrinter(name, PRINTER_ALL_ACCESS);
+    return printer && DeletePrinter(printer.get());
+}
+
+ScopedPrinter::ScopedPrinter(const std::wstring& name, const std::wstring& driverName,
+                             const std::wstring& port, DWORD attributes)
+    : name_(name), added_(AddPrinterQueue(name, driverName, port, attributes)) {}
+
+ScopedPrinter::~ScopedPrinter() {
+    if (added_) DeletePrinterQueue(name_);
 }
 
 std::string ScopedPrinter::NarrowName() const {

@@ -40,6 +40,13 @@ struct PrinterState {
 // False when the printer cannot be opened or read.
 bool ReadPrinterState(const std::wstring& printerName, PrinterState* state);
 
+// Adds a printer queue as ScopedPrinter does and leaves it, for a program
+// that sets up a printer for others; true when it was added.
+bool AddPrinterQueue(const std::wstring& name, const std::wstring& driverName, const std::wstring& port,
+                     DWORD attributes = 0);
+// Deletes a printer queue; true when it was deleted.
+bool DeletePrinterQueue(const std::wstring& name);
+
 // A printer queue that exists for the owner's lifetime: print processor
 // "winprint", data type RAW, the given driver and PRINTER_ATTRIBUTE_ flags,
 // and a port that is a port name ("LPT1:") or a file path (Z:\...\out.ps).

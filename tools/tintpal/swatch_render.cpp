@@ -86,8 +86,12 @@ class PageDrawer {
 public:
     PageDrawer(cairo_t* cr, const SheetVariant& variant) : cr_(cr), variant_(variant) {
         cairo_select_font_face(cr_, kFace, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-        cairo_set_font_size(cr_, 1);
+        // Measured large, where hinting does not round the metrics.
+        const double measured = 1000;
+        cairo_set_font_size(cr_, measured);
         cairo_font_extents(cr_, &unitFont_);
+        unitFont_.ascent /= measured;
+        unitFont_.descent /= measured;
     }
 
     void Tile(const SwatchTile& tile) {

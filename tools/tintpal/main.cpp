@@ -15,6 +15,8 @@ int main(int argc, char** argv) {
     CLI::App app("Look into, convert, edit, render and print Tintmatch palettes.", "tintpal");
     app.set_version_flag("--version", "tintpal " TINTPAL_TOOL_VERSION);
     app.require_subcommand(1);
+    // Paths such as /data/palette.pal are files, not options, on Windows too.
+    app.allow_windows_style_options(false);
     tool::AddInfoCommand(app);
     tool::AddListCommand(app);
     tool::AddConvertCommand(app);

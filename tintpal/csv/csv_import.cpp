@@ -2,8 +2,8 @@
 // count of its first line, and appends its records to the palette.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
-#include <vector>
 
 #include "csv_private.h"
 #include "file_access.h"
@@ -25,10 +25,11 @@ const size_t kChunkBytes = 64 * 1024;
 long long LinesIn(FILE* stream) {
     long long lines = 0;
     try {
-        std::vector<char> chunk(kChunkBytes);
+        // Uninitialised: fread fills what is counted.
+        std::unique_ptr<char[]> chunk(new char[kChunkBytes]);
         char last = '\n';
-        while (size_t got = std::fread(chunk.data(), 1, chunk.size(), stream)) {
-            lines += std::count(chunk.data(), chunk.data() + got, '\n');
+        while (size_t got = std::fread(chunk.get(), 1, kChunkBytes, stream)) {
+            lines += std::count(chunk.get(), chunk.get() + got, '\n');
             last = chunk[got - 1];
         }
         if (last != '\n') ++lines;
@@ -43,9 +44,10 @@ long long LinesIn(FILE* stream) {
 LineReader::LineReader(FILE* stream) : stream_(stream) {}
 
 bool LineReader::Refill() {
-    if (chunk_.empty()) chunk_.resize(kChunkBytes);
+    // Uninitialised: fread fills what is read.
+    if (!chunk_) chunk_.reset(new char[kChunkBytes]);
     begin_ = 0;
-    end_ = std::fread(chunk_.data(), 1, chunk_.size(), stream_);
+    end_ = std::fread(chunk_.get(), 1, kChunkBytes, stream_);
     return end_ > 0;
 }
 
@@ -68,7 +70,7 @@ char* LineReader::ReadLine() {
             if (std::ferror(stream_) || line_.empty()) return nullptr;
             break;
         }
-        const char* start = chunk_.data() + begin_;
+        const char* start = chunk_.get() + begin_;
         size_t available = end_ - begin_;
         const void* lineEnd = std::memchr(start, '\n', available);
         size_t take =

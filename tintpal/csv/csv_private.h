@@ -11,8 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "record_members.h"
 #include "tintpal.h"
@@ -108,7 +108,7 @@ private:
     bool Refill();
 
     FILE* stream_;
-    std::vector<char> chunk_;
+    std::unique_ptr<char[]> chunk_;
     size_t begin_ = 0;
     size_t end_ = 0;
     std::string line_;

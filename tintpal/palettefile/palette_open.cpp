@@ -46,7 +46,7 @@ int ReadRecords(CTintmatchPalette& palette, FILE* file, const PaletteLayout& lay
     // Current-layout records need no conversion: without a filter they are
     // read straight into the array's free capacity.
     const bool direct = layout.typeStorage == TypeStorage::asStored && filter == nullptr;
-    RecordBlock buffer;
+    RecordBlock buffer(expected < 0 ? -1 : expected * static_cast<long long>(recordSize));
     unsigned char* block = buffer.Bytes();
     const size_t perBlock = buffer.Records(recordSize);
     int count = 0;
@@ -76,40 +76,34 @@ int ReadRecords(CTintmatchPalette& palette, FILE* file, const PaletteLayout& lay
     return count;
 }
 
-}  // namespace tintpal
-
-namespace {
-
-typedef bool (CTintmatchPalette::*LayoutTest)(FILE*);
-
-struct Settings {
-    int printer, substrate, mode, resolution, inkType;
-};
-
-// Opens the file, empties the palette, detects the layout by the tests in
-// their order (the first that passes decides, else the current layout) and
-// reads the records, all or the matching ones. -1 when the file cannot be
-// opened; the palette is then untouched.
-int LoadPaletteFile(CTintmatchPalette& palette, const char* path, const LayoutTest* tests,
-                    const Settings* settings) {
-    tintpal::SharedReadFile file(path);
-    if (!file.Stream()) return -1;
+int LoadPaletteStream(CTintmatchPalette& palette, FILE* file, const PartSettings* settings) {
     palette.SetSize(0, -1);
-
-    int version = tintpal::kCurrentLayoutVersion;
-    for (int i = 0; i < 7; ++i) {
-        if ((palette.*tests[i])(file.Stream())) {
-            version = i;
+    int version = kCurrentLayoutVersion;
+    for (int legacy = 0; legacy < kCurrentLayoutVersion; ++legacy) {
+        if (PassesLayoutTest(file, LayoutForVersion(legacy))) {
+            version = legacy;
             break;
         }
     }
     palette.version = version;
 
-    const tintpal::PaletteLayout& layout = tintpal::LayoutForVersion(version);
-    if (!settings) return tintpal::ReadRecords(palette, file.Stream(), layout, nullptr);
-    tintpal::RecordFilter filter(layout, settings->printer, settings->substrate, settings->mode,
-                                 settings->resolution, settings->inkType);
-    return tintpal::ReadRecords(palette, file.Stream(), layout, &filter);
+    const PaletteLayout& layout = LayoutForVersion(version);
+    if (!settings) return ReadRecords(palette, file, layout, nullptr);
+    RecordFilter filter(layout, settings->printer, settings->substrate, settings->mode, settings->resolution,
+                        settings->inkType);
+    return ReadRecords(palette, file, layout, &filter);
+}
+
+}  // namespace tintpal
+
+namespace {
+
+// LoadPaletteStream on the file at `path`; -1 when it cannot be opened, the
+// palette then untouched.
+int LoadPaletteFile(CTintmatchPalette& palette, const char* path, const tintpal::PartSettings* settings) {
+    tintpal::SharedReadFile file(path);
+    if (!file.Stream()) return -1;
+    return tintpal::LoadPaletteStream(palette, file.Stream(), settings);
 }
 
 }  // namespace
@@ -139,11 +133,7 @@ bool CTintmatchPalette::IsVersion2K7(FILE* file) {
 CTintmatchPalette::CTintmatchPalette(char* path) : CTintmatchPalette(TINTPAL_CURRENT_VERSION) { Open(path); }
 
 int CTintmatchPalette::Open(char* path) {
-    const LayoutTest tests[7] = {&CTintmatchPalette::IsVersion2K1, &CTintmatchPalette::IsVersion2K2,
-                                 &CTintmatchPalette::IsVersion2K3, &CTintmatchPalette::IsVersion2K4,
-                                 &CTintmatchPalette::IsVersion2K5, &CTintmatchPalette::IsVersion2K6,
-                                 &CTintmatchPalette::IsVersion2K7};
-    int count = LoadPaletteFile(*this, path, tests, nullptr);
+    int count = LoadPaletteFile(*this, path, nullptr);
     if (count < 0) return 0;
     RebuildHashTable();
     isPartial = false;
@@ -152,12 +142,8 @@ int CTintmatchPalette::Open(char* path) {
 
 int CTintmatchPalette::OpenPart(char* path, int printer, int substrate, int mode, int resolution,
                                 int inkType) {
-    const LayoutTest tests[7] = {&CTintmatchPalette::IsVersion2K1, &CTintmatchPalette::IsVersion2K2,
-                                 &CTintmatchPalette::IsVersion2K3, &CTintmatchPalette::IsVersion2K4,
-                                 &CTintmatchPalette::IsVersion2K5, &CTintmatchPalette::IsVersion2K6,
-                                 &CTintmatchPalette::IsVersion2K7};
-    const Settings settings = {printer, substrate, mode, resolution, inkType};
-    int count = LoadPaletteFile(*this, path, tests, &settings);
+    const tintpal::PartSettings settings = {printer, substrate, mode, resolution, inkType};
+    int count = LoadPaletteFile(*this, path, &settings);
     if (count < 0) return 0;
     RebuildHashTable();
     isPartial = true;

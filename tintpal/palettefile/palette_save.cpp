@@ -21,7 +21,8 @@ bool WriteRecords(const CTintmatchPalette& palette, const tintpal::PaletteLayout
 
     // Records are converted into a block and written a block at a time; the
     // file holds them one after the other, as record-by-record writes would.
-    tintpal::RecordBlock buffer;
+    tintpal::RecordBlock buffer(static_cast<long long>(palette.size) *
+                                static_cast<long long>(layout.recordSize));
     unsigned char* block = buffer.Bytes();
     const size_t perBlock = buffer.Records(layout.recordSize);
     size_t filled = 0;

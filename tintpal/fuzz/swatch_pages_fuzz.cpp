@@ -1,0 +1,89 @@
+// Arbitrary records, job settings and printable areas through the swatch
+// page layout: every page is walked with its tiles and footer, as Print
+// draws them. No input may crash the layout or make it touch memory outside
+// what it owns; every matching record gets exactly one tile, and every page
+// at least one, so that the walk ends after as many pages as there are
+// matching records at most.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "print_access.h"
+#include "swatch_layout.h"
+
+namespace {
+
+// A text of the job, or none.
+const char* Text(FuzzedDataProvider& input, std::string& owner) {
+    owner = input.ConsumeRandomLengthString(300);
+    return input.ConsumeBool() ? owner.c_str() : nullptr;
+}
+
+// Arbitrary bytes, but about half of the records carry the job's settings
+// so that the filter passes them.
+PR_PALETTE_RECORD_V3 Record(FuzzedDataProvider& input, const PRINT_PALETTE_DATA& job) {
+    PR_PALETTE_RECORD_V3 record;
+    std::memset(&record, 0, sizeof record);
+    const bool matches = input.ConsumeBool();
+    input.ConsumeData(&record, sizeof record);
+    if (matches) {
+        const tintpal::RecordFilter filter = tintpal::RecordFilter::Of(job);
+        record.printer = filter.printer;
+        record.substrate = filter.substrate;
+        record.mode = filter.mode;
+        record.resolution = filter.resolution;
+        record.inkType = filter.inkType;
+        record.paperType = filter.paperType;
+    }
+    return record;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzedDataProvider input(data, size);
+    std::string printerName, footer1, footer2;
+    PRINT_PALETTE_DATA job = {};
+    job.channelCount = input.ConsumeIntegral<int>();
+    job.printer = input.ConsumeIntegral<int>();
+    job.substrate = input.ConsumeIntegral<int>();
+    job.mode = input.ConsumeIntegral<int>();
+    job.resolution = input.ConsumeIntegral<int>();
+    job.printQuality = input.ConsumeIntegral<short>();
+    job.yResolution = input.ConsumeIntegral<short>();
+    job.inkType = input.ConsumeIntegral<int>();
+    job.paperType = input.ConsumeIntegral<int>();
+    job.channelA = input.ConsumeIntegral<int>();
+    job.channelB = input.ConsumeIntegral<int>();
+    job.channelC = input.ConsumeIntegral<int>();
+    job.printerName = Text(input, printerName);
+    job.footerText1 = Text(input, footer1);
+    job.footerText2 = Text(input, footer2);
+    const bool similar = input.ConsumeBool();
+    // The printable area in millimetres, as the printer's device reports it.
+    const int width = input.ConsumeIntegral<int>();
+    const int height = input.ConsumeIntegral<int>();
+
+    CTintmatchPalette palette;
+    while (input.remaining_bytes() > 0) palette.Add(Record(input, job));
+    const int matching = PrintAccess::NumTiles(palette, job.printer, job.substrate, job.mode, job.resolution,
+                                               job.inkType, job.paperType);
+
+    const tintpal::PageGeometry geometry = tintpal::LayOutPage(width, height, similar, job.inkType);
+    tintpal::SwatchPages pages(palette.data, palette.size, matching, job, similar, geometry);
+    tintpal::SwatchTile tile;
+    tintpal::SwatchFooter footer;
+    int tiles = 0;
+    while (pages.NextPage()) {
+        const int tilesBefore = tiles;
+        while (pages.NextTile(tile)) ++tiles;
+        if (tiles == tilesBefore || tiles > matching) std::abort();
+        pages.Footer(footer);
+    }
+    if (tiles != (geometry.Fits() ? matching : 0)) std::abort();
+    return 0;
+}

@@ -14,7 +14,9 @@
 #include "wintypes.h"
 #endif
 
-#if defined(_WIN32)
+#if defined(TINTPAL_STATIC)
+#define TINTPAL_API
+#elif defined(_WIN32)
 #if defined(TINTPAL_BUILDING)
 #define TINTPAL_API __declspec(dllexport)
 #else

@@ -1,5 +1,7 @@
 // The library's entry point: records the module handle on every
-// notification and always reports success.
+// notification and always reports success. Linked into a program instead,
+// the library has no entry point of its own, and the program's module
+// carries the bitmaps.
 #include <windows.h>
 
 #include "module_handle.h"
@@ -8,7 +10,7 @@ namespace {
 HINSTANCE moduleHandle = nullptr;
 }
 
-HINSTANCE tintpal::ModuleHandle() { return moduleHandle; }
+HINSTANCE tintpal::ModuleHandle() { return moduleHandle ? moduleHandle : GetModuleHandleA(nullptr); }
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD, LPVOID) {
     moduleHandle = instance;

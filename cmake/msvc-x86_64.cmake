@@ -52,6 +52,11 @@ set(link_flags "-fuse-ld=lld -nostdlib -Wl,/nodefaultlib -L${TINTPAL_MSVC_SYSROO
 set(CMAKE_EXE_LINKER_FLAGS_INIT ${link_flags})
 set(CMAKE_SHARED_LINKER_FLAGS_INIT ${link_flags})
 set(CMAKE_CXX_STANDARD_LIBRARIES "-lvcruntime140 -lucrtbase -lkernel32")
+# A project outside this one (the check of the installed SDK) names this
+# build's runtime library here; Microsoft's compiler would supply it.
+if(TINTPAL_MSVC_RUNTIME_LIBRARY)
+  string(PREPEND CMAKE_CXX_STANDARD_LIBRARIES "${TINTPAL_MSVC_RUNTIME_LIBRARY} ")
+endif()
 
 # Compiler checks compile only: a program cannot link before the runtime
 # library of this project exists.

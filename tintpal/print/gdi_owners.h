@@ -9,16 +9,16 @@
 
 namespace tintpal {
 
-// A pen, brush, font or bitmap, deleted when the owner goes.
-template <class Handle>
-class GdiObject {
+// A handle released by `Release` when the owner goes.
+template <class Handle, class Release>
+class Owned {
 public:
-    explicit GdiObject(Handle handle) : handle_(handle) {}
-    ~GdiObject() {
-        if (handle_) DeleteObject(handle_);
+    explicit Owned(Handle handle) : handle_(handle) {}
+    ~Owned() {
+        if (handle_) Release()(handle_);
     }
-    GdiObject(const GdiObject&) = delete;
-    GdiObject& operator=(const GdiObject&) = delete;
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
 
     Handle Get() const { return handle_; }
     explicit operator bool() const { return handle_ != nullptr; }
@@ -26,6 +26,19 @@ public:
 private:
     Handle handle_;
 };
+
+struct DeleteGdiObject {
+    void operator()(HGDIOBJ object) const { DeleteObject(object); }
+};
+struct DeleteDeviceContext {
+    void operator()(HDC dc) const { DeleteDC(dc); }
+};
+
+// A pen, brush, font or bitmap.
+template <class Handle>
+using GdiObject = Owned<Handle, DeleteGdiObject>;
+// A device context made with CreateDC or CreateCompatibleDC.
+using DeviceContext = Owned<HDC, DeleteDeviceContext>;
 
 // Selects an object into a device context and selects the previous one
 // again when the owner goes.
@@ -41,22 +54,6 @@ public:
 private:
     HDC dc_;
     HGDIOBJ previous_;
-};
-
-// A device context made with CreateDC or CreateCompatibleDC.
-class DeviceContext {
-public:
-    explicit DeviceContext(HDC dc) : dc_(dc) {}
-    ~DeviceContext() {
-        if (dc_) DeleteDC(dc_);
-    }
-    DeviceContext(const DeviceContext&) = delete;
-    DeviceContext& operator=(const DeviceContext&) = delete;
-
-    HDC Get() const { return dc_; }
-
-private:
-    HDC dc_;
 };
 
 // An open printer; Close() lets a step close it early, as a job does once

@@ -119,7 +119,7 @@ void AddListCommand(CLI::App& app) {
     command->add_option("FILE", options->path, "binary palette file")->required();
     command->add_option("--format", options->format, "table (default), csv or json")
         ->check(CLI::IsMember({"table", "csv", "json"}));
-    options->filter.AddOptions(*command);
+    options->filter.AddOptions(*command, "Filters", ": only records with it");
     command->callback([options] { List(*options); });
 }
 

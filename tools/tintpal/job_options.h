@@ -7,12 +7,12 @@
 #include <string>
 
 #include "tintpal.h"
+#include "tool_support.h"
 
 namespace tool {
 
 struct JobOptions {
-    std::optional<int> printer, substrate, resolution, ink, paper;
-    int mode = 1;
+    SettingsFilter settings;  // mode 1 unless given: printing prints mode 1
     bool similar = false;
     std::string channels = "0,1,2";
     int channelCount = 3;

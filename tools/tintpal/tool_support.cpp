@@ -78,11 +78,9 @@ std::string LayoutLabel(int version) {
     return "current";
 }
 
-void SettingsFilter::AddOptions(CLI::App& command) {
+void SettingsFilter::AddOptions(CLI::App& command, const std::string& group, const std::string& note) {
     auto add = [&](const char* name, std::optional<int>& value, const char* what) {
-        command.add_option(name, value, std::string("only records of this ") + what)
-            ->check(CLI::Range(0, 255))
-            ->group("Filters");
+        command.add_option(name, value, std::string(what) + note)->check(CLI::Range(0, 255))->group(group);
     };
     add("--printer", printer, "printer model");
     add("--substrate", substrate, "substrate");

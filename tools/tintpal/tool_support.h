@@ -50,7 +50,9 @@ std::string LayoutLabel(int version);
 struct SettingsFilter {
     std::optional<int> printer, substrate, mode, resolution, ink, paper;
 
-    void AddOptions(CLI::App& command);
+    // --printer, --substrate, --mode, --resolution, --ink, --paper; `note`
+    // ends the help of each.
+    void AddOptions(CLI::App& command, const std::string& group, const std::string& note);
     bool Matches(const PR_PALETTE_RECORD_V3& record) const;
 };
 

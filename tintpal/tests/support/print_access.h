@@ -2,6 +2,7 @@
 // whose six settings tests match records against.
 #pragma once
 
+#include "records.h"
 #include "tintpal.h"
 
 struct PrintArea;
@@ -44,7 +45,7 @@ inline PRINT_PALETTE_DATA TestJob(const char* printerName = "Test Printer") {
 // A record that the job prints, with a name, input colour and output values.
 inline PR_PALETTE_RECORD_V3 JobRecord(const PRINT_PALETTE_DATA& job, const char* name, BYTE red, BYTE green,
                                       BYTE blue, BYTE out0 = 0, BYTE out1 = 0, BYTE out2 = 0) {
-    PR_PALETTE_RECORD_V3 record = {};
+    PR_PALETTE_RECORD_V3 record = ColorRecord(red, green, blue, out0, out1, out2, name);
     record.printer = static_cast<BYTE>(job.printer);
     record.substrate = static_cast<BYTE>(job.substrate);
     record.mode = static_cast<BYTE>(job.mode);
@@ -52,12 +53,5 @@ inline PR_PALETTE_RECORD_V3 JobRecord(const PRINT_PALETTE_DATA& job, const char*
     record.inkType = static_cast<BYTE>(job.inkType);
     record.paperType = static_cast<BYTE>(job.paperType);
     record.type = 1;
-    for (size_t i = 0; name[i] && i + 1 < sizeof record.name; ++i) record.name[i] = name[i];
-    record.red = red;
-    record.green = green;
-    record.blue = blue;
-    record.output[0] = out0;
-    record.output[1] = out1;
-    record.output[2] = out2;
     return record;
 }

@@ -1,5 +1,6 @@
 // tintpal render FILE -o OUT.pdf|OUT.png|OUT.svg: the swatch pages as the
 // printer gets them, drawn from the same page layout.
+#include <cctype>
 #include <cstdio>
 #include <string>
 

@@ -1,5 +1,8 @@
 #include "job_options.h"
 
+#include <string>
+#include <vector>
+
 #include "tool_support.h"
 
 namespace tool {

@@ -30,15 +30,7 @@ PR_PALETTE_RECORD_V3 Record(FuzzedDataProvider& input, const PRINT_PALETTE_DATA&
     std::memset(&record, 0, sizeof record);
     const bool matches = input.ConsumeBool();
     input.ConsumeData(&record, sizeof record);
-    if (matches) {
-        const tintpal::RecordFilter filter = tintpal::RecordFilter::Of(job);
-        record.printer = filter.printer;
-        record.substrate = filter.substrate;
-        record.mode = filter.mode;
-        record.resolution = filter.resolution;
-        record.inkType = filter.inkType;
-        record.paperType = filter.paperType;
-    }
+    if (matches) GiveJobSettings(record, job);
     return record;
 }
 

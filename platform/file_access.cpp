@@ -1,5 +1,5 @@
 // The platform-independent half of ReplacingFile: finishing and discarding
-// the temporary file.
+// the temporary file; the folder of a path.
 #include "file_access.h"
 
 #include <cstdio>
@@ -11,8 +11,22 @@ ReplacingFile::~ReplacingFile() {
     ReleaseTargetLock();
 }
 
+std::string FolderOf(const std::string& path) {
+#ifdef _WIN32
+    const char* const separators = "\\/";
+#else
+    const char* const separators = "/";
+#endif
+    size_t slash = path.find_last_of(separators);
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return path.substr(0, 1);
+    return path.substr(0, slash);
+}
+
 bool ReplacingFile::Commit() {
-    bool written = std::fflush(stream_) == 0 && !std::ferror(stream_);
+    // The new bytes reach the disk before the rename, so that a power cut
+    // never leaves the target's name on an empty or partly written file.
+    bool written = std::fflush(stream_) == 0 && !std::ferror(stream_) && FlushToDisk(stream_);
     bool closed = std::fclose(stream_) == 0;
     stream_ = nullptr;
     // On Windows the lock's own handle would block the replacement.

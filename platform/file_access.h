@@ -1,6 +1,7 @@
 // File access with the sharing rules of palette and CSV files: readers let
 // others read but not write; writers replace a file only once every byte of
-// its new contents was written, so a failed write never costs the old file.
+// its new contents was written and reached stable storage, so neither a
+// failed write nor a power cut costs the old file.
 #pragma once
 
 #include <cstdio>
@@ -9,6 +10,9 @@
 #include "platform.h"
 
 namespace tintpal {
+
+// The folder that holds `path`: "." for a bare name.
+std::string FolderOf(const std::string& path);
 
 // Opens path for binary reading, sharing read access only. Null when the
 // file is missing, not readable, or being written by another program.
@@ -50,14 +54,20 @@ public:
     // Bytes written through Write so far went out completely.
     bool Write(const void* bytes, size_t count) { return std::fwrite(bytes, 1, count, stream_) == count; }
 
-    // Flushes and closes the temporary file and replaces the target with it.
-    // False, with the target unchanged, when any of it fails.
+    // Flushes the temporary file to stable storage, closes it and replaces
+    // the target with it durably. False when any of it fails: the target is
+    // then unchanged, except when the replacement was made but could not be
+    // made durable, which leaves the complete new contents in place.
     bool Commit();
 
 private:
     void ReleaseTargetLock();
     void Discard();
-    // Moves the finished temporary file over the target.
+    // Writes the stream's bytes, already flushed out of its buffer, through
+    // the system's caches to the disk.
+    static bool FlushToDisk(FILE* stream);
+    // Moves the finished temporary file over the target; once it returns
+    // true the replacement survives a power cut.
     static bool MoveOver(const std::string& temp, const std::string& target);
 
     std::string target_;

@@ -1,4 +1,5 @@
 // Windows side of the file sharing rules: the system's share modes.
+#include <io.h>
 #include <share.h>
 
 #include <cstdio>
@@ -8,17 +9,6 @@
 namespace tintpal {
 
 FILE* OpenSharedRead(const char* path) { return _fsopen(path, "rb", _SH_DENYWR); }
-
-namespace {
-
-std::string FolderOf(const std::string& path) {
-    size_t slash = path.find_last_of("\\/");
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return path.substr(0, 1);
-    return path.substr(0, slash);
-}
-
-}  // namespace
 
 bool ReplacingFile::Begin(const char* target) {
     target_ = target;
@@ -46,6 +36,12 @@ bool ReplacingFile::Begin(const char* target) {
     return true;
 }
 
+bool ReplacingFile::FlushToDisk(FILE* stream) {
+    HANDLE file = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    return file != INVALID_HANDLE_VALUE && FlushFileBuffers(file) != 0;
+}
+
+// MOVEFILE_WRITE_THROUGH returns only once the move is on the disk.
 bool ReplacingFile::MoveOver(const std::string& temp, const std::string& target) {
     return MoveFileExA(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }

@@ -62,8 +62,20 @@ bool ReplacingFile::Begin(const char* target) {
     return true;
 }
 
+bool ReplacingFile::FlushToDisk(FILE* stream) { return fsync(fileno(stream)) == 0; }
+
 bool ReplacingFile::MoveOver(const std::string& temp, const std::string& target) {
-    return std::rename(temp.c_str(), target.c_str()) == 0;
+    // The rename is a change of the folder, made durable by syncing the
+    // folder. It is opened first, so that nothing that can fail but the
+    // sync itself comes after the target was replaced.
+    int folder = open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return false;
+    bool moved = std::rename(temp.c_str(), target.c_str()) == 0;
+    // A file system that cannot sync a folder (EINVAL) has nothing more to
+    // write for it.
+    bool synced = moved && (fsync(folder) == 0 || errno == EINVAL);
+    close(folder);
+    return synced;
 }
 
 void ReplacingFile::ReleaseTargetLock() {

@@ -1,6 +1,6 @@
 // Export: writes the palette's records as CSV in the layout chosen by a
 // palette version number, through a temporary file that replaces the
-// target only when every byte of it was written.
+// target only when every byte of it was written and flushed to the disk.
 #include <cstring>
 #include <memory>
 #include <new>

@@ -10,9 +10,9 @@
 
 class MemoryStream {
 public:
-    // The stream's buffer must have room for one byte even for empty input.
+    // Read only: the bytes are never written through the stream.
     MemoryStream(const uint8_t* data, size_t size)
-        : stream_(fmemopen(size ? const_cast<uint8_t*>(data) : empty_, size, "rb")) {
+        : stream_(fmemopen(const_cast<uint8_t*>(data), size, "rb")) {
         if (!stream_) std::abort();
     }
     ~MemoryStream() { std::fclose(stream_); }
@@ -22,6 +22,5 @@ public:
     FILE* Get() const { return stream_; }
 
 private:
-    uint8_t empty_[1] = {};
     FILE* stream_;
 };

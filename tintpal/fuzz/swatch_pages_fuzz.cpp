@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "print_access.h"
@@ -30,15 +31,7 @@ PR_PALETTE_RECORD_V3 Record(FuzzedDataProvider& input, const PRINT_PALETTE_DATA&
     std::memset(&record, 0, sizeof record);
     const bool matches = input.ConsumeBool();
     input.ConsumeData(&record, sizeof record);
-    if (matches) {
-        const tintpal::RecordFilter filter = tintpal::RecordFilter::Of(job);
-        record.printer = filter.printer;
-        record.substrate = filter.substrate;
-        record.mode = filter.mode;
-        record.resolution = filter.resolution;
-        record.inkType = filter.inkType;
-        record.paperType = filter.paperType;
-    }
+    if (matches) GiveJobSettings(record, job);
     return record;
 }
 
@@ -48,18 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider input(data, size);
     std::string printerName, footer1, footer2;
     PRINT_PALETTE_DATA job = {};
-    job.channelCount = input.ConsumeIntegral<int>();
-    job.printer = input.ConsumeIntegral<int>();
-    job.substrate = input.ConsumeIntegral<int>();
-    job.mode = input.ConsumeIntegral<int>();
-    job.resolution = input.ConsumeIntegral<int>();
-    job.printQuality = input.ConsumeIntegral<short>();
-    job.yResolution = input.ConsumeIntegral<short>();
-    job.inkType = input.ConsumeIntegral<int>();
-    job.paperType = input.ConsumeIntegral<int>();
-    job.channelA = input.ConsumeIntegral<int>();
-    job.channelB = input.ConsumeIntegral<int>();
-    job.channelC = input.ConsumeIntegral<int>();
+    // The job's numbers in the order of the block.
+    typedef PRINT_PALETTE_DATA J;
+    for (int J::*number : {&J::channelCount, &J::printer, &J::substrate, &J::mode, &J::resolution})
+        job.*number = input.ConsumeIntegral<int>();
+    for (short J::*number : {&J::printQuality, &J::yResolution}) job.*number = input.ConsumeIntegral<short>();
+    for (int J::*number : {&J::inkType, &J::paperType, &J::channelA, &J::channelB, &J::channelC})
+        job.*number = input.ConsumeIntegral<int>();
     job.printerName = Text(input, printerName);
     job.footerText1 = Text(input, footer1);
     job.footerText2 = Text(input, footer2);

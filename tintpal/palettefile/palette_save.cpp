@@ -40,7 +40,8 @@ bool WriteRecords(const CTintmatchPalette& palette, const tintpal::PaletteLayout
 }  // namespace
 
 // The new contents go to a temporary file beside the target, which replaces
-// the target only once every byte was written, flushed and closed. Any
+// the target only once every byte was written, flushed to the disk and
+// closed. Any
 // failure leaves the old file as it was and removes the temporary file.
 bool CTintmatchPalette::Save(char* path) {
     const tintpal::PaletteLayout& layout = tintpal::LayoutForVersion(version);

@@ -42,16 +42,21 @@ inline PRINT_PALETTE_DATA TestJob(const char* printerName = "Test Printer") {
     return job;
 }
 
-// A record that the job prints, with a name, input colour and output values.
-inline PR_PALETTE_RECORD_V3 JobRecord(const PRINT_PALETTE_DATA& job, const char* name, BYTE red, BYTE green,
-                                      BYTE blue, BYTE out0 = 0, BYTE out1 = 0, BYTE out2 = 0) {
-    PR_PALETTE_RECORD_V3 record = ColorRecord(red, green, blue, out0, out1, out2, name);
+// Gives the record the job's six settings, so that the job prints it.
+inline void GiveJobSettings(PR_PALETTE_RECORD_V3& record, const PRINT_PALETTE_DATA& job) {
     record.printer = static_cast<BYTE>(job.printer);
     record.substrate = static_cast<BYTE>(job.substrate);
     record.mode = static_cast<BYTE>(job.mode);
     record.resolution = static_cast<BYTE>(job.resolution);
     record.inkType = static_cast<BYTE>(job.inkType);
     record.paperType = static_cast<BYTE>(job.paperType);
+}
+
+// A record that the job prints, with a name, input colour and output values.
+inline PR_PALETTE_RECORD_V3 JobRecord(const PRINT_PALETTE_DATA& job, const char* name, BYTE red, BYTE green,
+                                      BYTE blue, BYTE out0 = 0, BYTE out1 = 0, BYTE out2 = 0) {
+    PR_PALETTE_RECORD_V3 record = ColorRecord(red, green, blue, out0, out1, out2, name);
+    GiveJobSettings(record, job);
     record.type = 1;
     return record;
 }

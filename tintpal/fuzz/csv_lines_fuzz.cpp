@@ -1,9 +1,10 @@
 // Arbitrary bytes as the lines of a CSV file, read from memory: the line
 // reader, the field splitter, each of the five line parsers with the number
-// and name rules, and every record parsed printed as a data line of each
-// export layout and parsed again. No input may crash the library or make it
-// touch memory outside what it owns, and no printed line may be longer than
-// the room that Export keeps for one.
+// and name rules, and the record of the layout that the line's field count
+// chooses (as Import chooses it) printed as a data line of each layout and
+// parsed again. No input may crash the library or make it touch memory
+// outside what it owns, and no printed line may be longer than the room that
+// Export keeps for one.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -18,7 +19,8 @@ namespace {
 
 using namespace tintpal::csv;
 
-const Layout* const kParseLayouts[] = {&k2K1, &k2K2, &k2K6, &k2K7, &kCurrent};
+// Every layout that Import reads and Export writes.
+const Layout* const kLayouts[] = {&k2K1, &k2K2, &k2K6, &k2K7, &kCurrent};
 
 // Parses a copy of the line, which the parser cuts into fields; false
 // when the layout finds too few fields.
@@ -30,16 +32,14 @@ bool ParseCopy(const Layout& layout, const std::string& line, PR_PALETTE_RECORD_
     return true;
 }
 
-void PrintAndParseAgain(const PR_PALETTE_RECORD_V3& record) {
-    // Exactly the room that Export keeps, so that a longer line is an
-    // overflow that the sanitizer reports.
-    std::vector<char> out(kMaxDataLine);
-    for (int exportVersion = 0; exportVersion <= TINTPAL_CURRENT_VERSION; ++exportVersion) {
-        const Layout& layout = LayoutForExportVersion(exportVersion);
-        size_t length = FormatLine(layout, record, out.data());
+// `out` has exactly the room that Export keeps for a line, so that a
+// longer line is an overflow that the sanitizer reports.
+void PrintAndParseAgain(const PR_PALETTE_RECORD_V3& record, std::vector<char>& out) {
+    for (const Layout* layout : kLayouts) {
+        size_t length = FormatLine(*layout, record, out.data());
         if (length > kMaxDataLine) std::abort();
         PR_PALETTE_RECORD_V3 again;
-        ParseCopy(layout, std::string(out.data(), length), again);
+        ParseCopy(*layout, std::string(out.data(), length), again);
     }
 }
 
@@ -49,13 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MemoryStream stream(data, size);
     LineReader reader(stream.Get());
     CTintmatchPalette palette;  // the owner of the field counter
+    std::vector<char> out(kMaxDataLine);
     while (char* next = reader.Next()) {
         const std::string line = next;
         std::string counted = line;
-        CsvAccess::NumFields(palette, &counted[0]);
-        for (const Layout* layout : kParseLayouts) {
+        const Layout* chosen = LayoutForFieldCount(CsvAccess::NumFields(palette, &counted[0]));
+        for (const Layout* layout : kLayouts) {
             PR_PALETTE_RECORD_V3 record;
-            if (ParseCopy(*layout, line, record)) PrintAndParseAgain(record);
+            if (ParseCopy(*layout, line, record) && layout == chosen) PrintAndParseAgain(record, out);
         }
     }
     return 0;

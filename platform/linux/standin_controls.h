@@ -11,6 +11,10 @@ namespace standin {
 // Makes the nth HeapAlloc from now fail (1 = the next one); 0 disarms.
 TINTPAL_PLATFORM_API void FailNthHeapAllocation(int n);
 
+// Makes HeapAlloc fail while `limit` blocks are live, as a heap that has
+// run out of memory does until blocks are released; -1 lifts the limit.
+TINTPAL_PLATFORM_API void LimitLiveHeapBlocks(long limit);
+
 // Number of blocks handed out by HeapAlloc and not yet freed.
 TINTPAL_PLATFORM_API long LiveHeapBlocks();
 

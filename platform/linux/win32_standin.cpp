@@ -15,6 +15,7 @@ namespace {
 int processHeapMarker;
 std::atomic<int> allocationsUntilFailure{0};
 std::atomic<long> liveBlocks{0};
+std::atomic<long> liveBlockLimit{-1};
 
 std::mutex boxesMutex;
 std::vector<standin::MessageBoxCall> boxes;
@@ -29,6 +30,8 @@ LPVOID HeapAlloc(HANDLE heap, DWORD flags, SIZE_T bytes) {
     while (countdown > 0 && !allocationsUntilFailure.compare_exchange_weak(countdown, countdown - 1)) {
     }
     if (countdown == 1) return nullptr;
+    long limit = liveBlockLimit.load();
+    if (limit >= 0 && liveBlocks.load() >= limit) return nullptr;
     void* block =
         (flags & HEAP_ZERO_MEMORY) ? std::calloc(1, bytes ? bytes : 1) : std::malloc(bytes ? bytes : 1);
     if (block) ++liveBlocks;
@@ -81,6 +84,8 @@ BOOL OemToCharBuffA(LPCSTR source, LPSTR target, DWORD length) {
 namespace standin {
 
 void FailNthHeapAllocation(int n) { allocationsUntilFailure = n < 0 ? 0 : n; }
+
+void LimitLiveHeapBlocks(long limit) { liveBlockLimit = limit; }
 
 long LiveHeapBlocks() { return liveBlocks.load(); }
 

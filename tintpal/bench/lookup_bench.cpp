@@ -1,5 +1,6 @@
-// Colour lookup against a hash map of the same colours, and the record
-// array's growth when records are added one at a time.
+// Colour lookup against the floor of its own design (the same chains in one
+// array) and a hash map of the same colours, and the record array's growth
+// when records are added one at a time.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -46,9 +47,46 @@ std::unique_ptr<CTintmatchPalette> MakePalette(const std::vector<COLORREF>& colo
     return palette;
 }
 
-void PaletteLookup(benchmark::State& state, bool hit) {
+// The floor of the table's design: the palette's own chains, walked by the
+// same lookup, with every overflow entry copied into one array, chain after
+// chain. The heap chains are set aside and given back at the end, for the
+// palette to release.
+class ContiguousChains {
+public:
+    explicit ContiguousChains(CTintmatchPalette& palette) : palette_(palette) {
+        size_t count = 0;
+        for (const COLOR_HASH_ENTRY& bucket : palette.buckets) {
+            for (const COLOR_HASH_ENTRY* entry = bucket.next; entry; entry = entry->next) ++count;
+        }
+        entries_.resize(count);
+        size_t at = 0;
+        for (int h = 0; h < 256; ++h) {
+            heapChains_[h] = palette.buckets[h].next;
+            COLOR_HASH_ENTRY* last = &palette.buckets[h];
+            for (const COLOR_HASH_ENTRY* entry = heapChains_[h]; entry; entry = entry->next) {
+                entries_[at] = *entry;
+                last->next = &entries_[at++];
+                last = last->next;
+            }
+            last->next = nullptr;
+        }
+    }
+    ~ContiguousChains() {
+        for (int h = 0; h < 256; ++h) palette_.buckets[h].next = heapChains_[h];
+    }
+    ContiguousChains(const ContiguousChains&) = delete;
+    ContiguousChains& operator=(const ContiguousChains&) = delete;
+
+private:
+    CTintmatchPalette& palette_;
+    std::vector<COLOR_HASH_ENTRY> entries_;
+    COLOR_HASH_ENTRY* heapChains_[256];
+};
+
+void PaletteLookup(benchmark::State& state, bool hit, bool contiguous = false) {
     ColourSet colours = MakeColours(static_cast<int>(state.range(0)));
     std::unique_ptr<CTintmatchPalette> palette = MakePalette(colours.present);
+    std::unique_ptr<ContiguousChains> floor(contiguous ? new ContiguousChains(*palette) : nullptr);
     const std::vector<COLORREF>& queries = hit ? colours.present : colours.absent;
     size_t next = 0;
     for (auto _ : state) {
@@ -74,11 +112,15 @@ void MapLookup(benchmark::State& state, bool hit) {
 
 void BM_PaletteLookupHit(benchmark::State& state) { PaletteLookup(state, true); }
 void BM_PaletteLookupMiss(benchmark::State& state) { PaletteLookup(state, false); }
+void BM_ContiguousChainsLookupHit(benchmark::State& state) { PaletteLookup(state, true, true); }
+void BM_ContiguousChainsLookupMiss(benchmark::State& state) { PaletteLookup(state, false, true); }
 void BM_UnorderedMapLookupHit(benchmark::State& state) { MapLookup(state, true); }
 void BM_UnorderedMapLookupMiss(benchmark::State& state) { MapLookup(state, false); }
 
 BENCHMARK(BM_PaletteLookupHit)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_PaletteLookupMiss)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_ContiguousChainsLookupHit)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_ContiguousChainsLookupMiss)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_UnorderedMapLookupHit)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_UnorderedMapLookupMiss)->Arg(100)->Arg(1000)->Arg(10000);
 

@@ -13,12 +13,12 @@ DWORD PackRgb(BYTE red, BYTE green, BYTE blue) {
     return static_cast<DWORD>(red) | static_cast<DWORD>(green) << 8 | static_cast<DWORD>(blue) << 16;
 }
 
-void FillEntry(COLOR_HASH_ENTRY& entry, const PR_PALETTE_RECORD_V3& record) {
+void FillEntry(COLOR_HASH_ENTRY& entry, const PR_PALETTE_RECORD_V3& record, COLOR_HASH_ENTRY* next) {
     entry.outputRgb = PackRgb(record.output[0], record.output[1], record.output[2]);
     entry.inUse = 1;
     entry.rgb = PackRgb(record.red, record.green, record.blue);
     entry.record = record;
-    entry.next = nullptr;
+    entry.next = next;
     entry.reservedLink = nullptr;
 }
 
@@ -26,9 +26,112 @@ COLOR_HASH_ENTRY* NewOverflowEntry(HANDLE heap) {
     return static_cast<COLOR_HASH_ENTRY*>(HeapAlloc(heap, HEAP_ZERO_MEMORY, sizeof(COLOR_HASH_ENTRY)));
 }
 
+// Releases an overflow entry and every entry linked behind it.
+void ReleaseChain(HANDLE heap, COLOR_HASH_ENTRY* entry) {
+    while (entry) {
+        COLOR_HASH_ENTRY* following = entry->next;
+        HeapFree(heap, 0, entry);
+        entry = following;
+    }
+}
+
 int BucketOf(int red, int green, int blue) {
     return (((green + 1) >> 2) + 2 * red + 8 * blue + 10) % kBuckets;
 }
+
+int BucketOfRecord(const PR_PALETTE_RECORD_V3& record) {
+    return BucketOf(record.red, record.green, record.blue);
+}
+
+// Enters the records one at a time, each overflow entry allocated as its
+// record comes. A failed allocation ends the build with the records before
+// it entered. Gives 1 when every record was entered, else 0.
+int EnterInRecordOrder(HANDLE heap, COLOR_HASH_ENTRY (&buckets)[kBuckets],
+                       COLOR_HASH_ENTRY* (&last)[kBuckets], const PR_PALETTE_RECORD_V3* records, int count) {
+    for (int i = 0; i < count; ++i) {
+        PR_PALETTE_RECORD_V3 record = records[i];
+        int h = BucketOfRecord(record);
+        if (buckets[h].inUse == 0) {
+            FillEntry(buckets[h], record, nullptr);
+            continue;
+        }
+        COLOR_HASH_ENTRY* entry = NewOverflowEntry(heap);
+        if (!entry) return 0;
+        last[h]->next = entry;
+        last[h] = entry;
+        FillEntry(*entry, record, nullptr);
+    }
+    return 1;
+}
+
+// The overflow entries of a whole build, allocated before any record is
+// entered: every bucket's chain in one run of allocations, so that a chain
+// lies close together in memory and in chain order, where a lookup that
+// misses walks it from end to end.
+class OverflowChains {
+public:
+    // Counts the entries that each bucket needs beyond its own and allocates
+    // them. On a failed allocation releases them all and gives false.
+    bool Allocate(HANDLE heap, const COLOR_HASH_ENTRY (&buckets)[kBuckets],
+                  const PR_PALETTE_RECORD_V3* records, int count) {
+        int needed[kBuckets];
+        bool headTaken[kBuckets];
+        for (int h = 0; h < kBuckets; ++h) {
+            needed[h] = 0;
+            headTaken[h] = buckets[h].inUse != 0;
+            first_[h] = nullptr;
+        }
+        for (int i = 0; i < count; ++i) {
+            int h = BucketOfRecord(records[i]);
+            if (headTaken[h]) {
+                ++needed[h];
+            } else {
+                headTaken[h] = true;
+            }
+        }
+        for (int h = 0; h < kBuckets; ++h) {
+            COLOR_HASH_ENTRY** link = &first_[h];
+            for (int k = 0; k < needed[h]; ++k) {
+                *link = NewOverflowEntry(heap);
+                if (!*link) {
+                    Release(heap);
+                    return false;
+                }
+                link = &(*link)->next;
+            }
+        }
+        return true;
+    }
+
+    // Enters the records in record order, each into its bucket's own entry
+    // while that is free and else into the next allocated entry of the
+    // bucket's chain, and hangs the chains behind the bucket's last entry.
+    void Enter(COLOR_HASH_ENTRY (&buckets)[kBuckets], COLOR_HASH_ENTRY* (&last)[kBuckets],
+               const PR_PALETTE_RECORD_V3* records, int count) {
+        COLOR_HASH_ENTRY* unfilled[kBuckets];
+        for (int h = 0; h < kBuckets; ++h) unfilled[h] = first_[h];
+        for (int i = 0; i < count; ++i) {
+            int h = BucketOfRecord(records[i]);
+            if (buckets[h].inUse == 0) {
+                FillEntry(buckets[h], records[i], nullptr);
+                continue;
+            }
+            COLOR_HASH_ENTRY* entry = unfilled[h];
+            unfilled[h] = entry->next;
+            FillEntry(*entry, records[i], entry->next);
+        }
+        for (int h = 0; h < kBuckets; ++h) {
+            if (first_[h]) last[h]->next = first_[h];
+        }
+    }
+
+private:
+    void Release(HANDLE heap) {
+        for (COLOR_HASH_ENTRY* chain : first_) ReleaseChain(heap, chain);
+    }
+
+    COLOR_HASH_ENTRY* first_[kBuckets];
+};
 
 // Device values are compared as u32, so values above 255 never match a byte.
 bool MatchesDevice(const PR_PALETTE_RECORD_V3& record, const OEMDEV& device) {
@@ -65,14 +168,7 @@ void CTintmatchPalette::InitHashTable() {
 
 void CTintmatchPalette::DeleteHashTable() {
     for (COLOR_HASH_ENTRY& bucket : buckets) {
-        if (bucket.inUse == 1) {
-            COLOR_HASH_ENTRY* entry = bucket.next;
-            while (entry) {
-                COLOR_HASH_ENTRY* following = entry->next;
-                HeapFree(heap, 0, entry);
-                entry = following;
-            }
-        }
+        if (bucket.inUse == 1) ReleaseChain(heap, bucket.next);
         bucket.inUse = 0;
         bucket.rgb = 0;
         bucket.outputRgb = 0;
@@ -89,20 +185,10 @@ int CTintmatchPalette::BuildHashTable() {
         last[h] = &buckets[h];
         while (last[h]->next) last[h] = last[h]->next;
     }
-    for (int i = 0; i < size; ++i) {
-        PR_PALETTE_RECORD_V3 record = data[i];
-        int h = Hash(record.red, record.green, record.blue);
-        COLOR_HASH_ENTRY& bucket = buckets[h];
-        if (bucket.inUse == 0) {
-            FillEntry(bucket, record);
-            continue;
-        }
-        COLOR_HASH_ENTRY* entry = NewOverflowEntry(heap);
-        if (!entry) return 0;
-        last[h]->next = entry;
-        last[h] = entry;
-        FillEntry(*entry, record);
-    }
+    OverflowChains chains;
+    if (!chains.Allocate(heap, buckets, data, size))
+        return EnterInRecordOrder(heap, buckets, last, data, size);
+    chains.Enter(buckets, last, data, size);
     return 1;
 }
 

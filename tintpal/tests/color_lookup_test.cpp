@@ -172,6 +172,36 @@ TEST(ColorLookup, EmptyBuildSucceeds) {
     EXPECT_EQ(palette->IsColorInPalette(Rgb(0, 0, 0), &out), 0);
 }
 
+// Every record has its own entry: bucket h holds the records of bucket h,
+// in record order, the first in the bucket's own entry.
+TEST(ColorLookup, ChainsHoldTheirBucketsRecordsInRecordOrder) {
+    auto palette = NewPalette();
+    std::vector<std::vector<DWORD>> expected(256);
+    unsigned seed = 1;
+    for (DWORD i = 0; i < 3000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        // Few distinct blues, so that colours repeat and buckets fill unevenly.
+        PR_PALETTE_RECORD_V3 record = ColorRecord(static_cast<BYTE>(seed >> 8), static_cast<BYTE>(seed >> 16),
+                                                  static_cast<BYTE>((seed >> 24) % 3), 0, 0, 0);
+        record.sequence = i;
+        palette->Add(record);
+        expected[LookupAccess::Hash(*palette, record.red, record.green, record.blue)].push_back(i);
+    }
+    LookupAccess::Rebuild(*palette);
+    ASSERT_TRUE(palette->hashTableBuilt);
+    for (int h = 0; h < 256; ++h) {
+        std::vector<DWORD> chain;
+        if (palette->buckets[h].inUse == 1) {
+            for (const COLOR_HASH_ENTRY* entry = &palette->buckets[h]; entry; entry = entry->next) {
+                EXPECT_EQ(entry->inUse, 1);
+                EXPECT_EQ(entry->reservedLink, nullptr);
+                chain.push_back(entry->record.sequence);
+            }
+        }
+        EXPECT_EQ(chain, expected[h]) << "bucket " << h;
+    }
+}
+
 TEST(ColorLookup, DeleteHashTableClearsEveryBucket) {
     auto palette = NewPalette();
     palette->Add(ColorRecord(255, 0, 0, 1, 0, 0));
@@ -188,19 +218,27 @@ TEST(ColorLookup, DeleteHashTableClearsEveryBucket) {
 
 #ifndef _WIN32
 // The process heap is the stand-in's only on Linux; Windows uses the system's.
-TEST(ColorLookup, FailedOverflowAllocationLeavesAPartialTableAndNoLeak) {
+
+// Two records for bucket 8, then bucket 10 and two for bucket 12: the build
+// needs two overflow entries, one for 127,0,0 and one for 129,0,0.
+std::unique_ptr<CTintmatchPalette> PaletteNeedingTwoOverflowEntries() {
+    auto palette = NewPalette();
+    palette->Add(ColorRecord(255, 0, 0, 1, 0, 0));
+    palette->Add(ColorRecord(127, 0, 0, 2, 0, 0));  // first overflow entry
+    palette->Add(ColorRecord(0, 0, 0, 3, 0, 0));
+    palette->Add(ColorRecord(1, 0, 0, 4, 0, 0));    // bucket 12, inline
+    palette->Add(ColorRecord(129, 0, 0, 5, 0, 0));  // bucket 12 again: second overflow entry
+    palette->Add(ColorRecord(9, 9, 9, 6, 0, 0));
+    return palette;
+}
+
+TEST(ColorLookup, HeapRunningOutLeavesThePartialTableOfTheRecordsBeforeTheFailure) {
     long liveBefore = standin::LiveHeapBlocks();
     {
-        auto palette = NewPalette();
-        palette->Add(ColorRecord(255, 0, 0, 1, 0, 0));
-        palette->Add(ColorRecord(127, 0, 0, 2, 0, 0));  // first overflow entry
-        palette->Add(ColorRecord(0, 0, 0, 3, 0, 0));
-        palette->Add(ColorRecord(1, 0, 0, 4, 0, 0));    // bucket 12, inline
-        palette->Add(ColorRecord(129, 0, 0, 5, 0, 0));  // bucket 12 again: fails
-        palette->Add(ColorRecord(9, 9, 9, 6, 0, 0));    // never entered
-        standin::FailNthHeapAllocation(2);
+        auto palette = PaletteNeedingTwoOverflowEntries();
+        standin::LimitLiveHeapBlocks(liveBefore + 1);  // room for one overflow entry
         LookupAccess::Rebuild(*palette);
-        standin::FailNthHeapAllocation(0);
+        standin::LimitLiveHeapBlocks(-1);
 
         EXPECT_FALSE(palette->hashTableBuilt);
         DWORD out = 0;
@@ -208,19 +246,47 @@ TEST(ColorLookup, FailedOverflowAllocationLeavesAPartialTableAndNoLeak) {
             EXPECT_EQ(palette->IsColorInPalette(entered, &out), 1);
         }
         EXPECT_EQ(palette->IsColorInPalette(Rgb(129, 0, 0), &out), 0);
-        EXPECT_EQ(palette->IsColorInPalette(Rgb(9, 9, 9), &out), 0);
+        EXPECT_EQ(palette->IsColorInPalette(Rgb(9, 9, 9), &out), 0)
+            << "no record after the failure is entered";
         EXPECT_EQ(standin::LiveHeapBlocks(), liveBefore + 1);
 
         LookupAccess::Rebuild(*palette);
         EXPECT_TRUE(palette->hashTableBuilt);
         EXPECT_EQ(standin::LiveHeapBlocks(), liveBefore + 2) << "the partial build's entry was released";
 
-        standin::FailNthHeapAllocation(1);
+        standin::LimitLiveHeapBlocks(liveBefore);
         LookupAccess::Rebuild(*palette);
-        standin::FailNthHeapAllocation(0);
+        standin::LimitLiveHeapBlocks(-1);
         EXPECT_FALSE(palette->hashTableBuilt);
+        EXPECT_EQ(palette->IsColorInPalette(Rgb(255, 0, 0), &out), 1);
+        EXPECT_EQ(palette->IsColorInPalette(Rgb(127, 0, 0), &out), 0);
+        EXPECT_EQ(palette->IsColorInPalette(Rgb(0, 0, 0), &out), 0) << "the build ends at the failure";
     }
     EXPECT_EQ(standin::LiveHeapBlocks(), liveBefore) << "the destructor releases a partial build";
+}
+
+// The overflow entries are allocated before any record is entered; when one
+// of those allocations fails the build starts again record by record, and
+// an allocation that then succeeds completes it.
+TEST(ColorLookup, SingleFailedAllocationStillBuildsTheWholeTable) {
+    long liveBefore = standin::LiveHeapBlocks();
+    {
+        auto palette = PaletteNeedingTwoOverflowEntries();
+        standin::FailNthHeapAllocation(2);
+        LookupAccess::Rebuild(*palette);
+        standin::FailNthHeapAllocation(0);
+
+        EXPECT_TRUE(palette->hashTableBuilt);
+        DWORD out = 0;
+        BYTE answer = 1;
+        for (COLORREF colour :
+             {Rgb(255, 0, 0), Rgb(127, 0, 0), Rgb(0, 0, 0), Rgb(1, 0, 0), Rgb(129, 0, 0), Rgb(9, 9, 9)}) {
+            EXPECT_EQ(palette->IsColorInPalette(colour, &out), 1);
+            EXPECT_EQ(out, Rgb(answer++, 0, 0));
+        }
+        EXPECT_EQ(standin::LiveHeapBlocks(), liveBefore + 2) << "the first attempt's entry was released";
+    }
+    EXPECT_EQ(standin::LiveHeapBlocks(), liveBefore);
 }
 #endif
 

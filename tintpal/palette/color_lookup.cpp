@@ -1,6 +1,9 @@
 // The 256-bucket colour lookup. Each entry holds a copy of its record, so the
 // table answers for the records as they were at its last build, whatever
 // happens to the record array afterwards.
+#include <memory>
+#include <new>
+
 #include "platform.h"
 #include "tintpal.h"
 
@@ -39,6 +42,16 @@ int BucketOf(int red, int green, int blue) {
     return (((green + 1) >> 2) + 2 * red + 8 * blue + 10) % kBuckets;
 }
 
+// The records of a bucket lie scattered over the array; asking for one a few
+// entries ahead keeps the copying from waiting on memory.
+const int kPrefetchDistance = 8;
+
+void PrefetchRecord(const PR_PALETTE_RECORD_V3* record) {
+    const char* bytes = reinterpret_cast<const char*>(record);
+    for (size_t offset = 0; offset < sizeof *record; offset += 64) __builtin_prefetch(bytes + offset);
+    __builtin_prefetch(bytes + sizeof *record - 1);
+}
+
 int BucketOfRecord(const PR_PALETTE_RECORD_V3& record) {
     return BucketOf(record.red, record.green, record.blue);
 }
@@ -64,72 +77,82 @@ int EnterInRecordOrder(HANDLE heap, COLOR_HASH_ENTRY (&buckets)[kBuckets],
     return 1;
 }
 
-// The overflow entries of a whole build, allocated before any record is
-// entered: every bucket's chain in one run of allocations, so that a chain
-// lies close together in memory and in chain order, where a lookup that
-// misses walks it from end to end.
+// The overflow entries of a whole build, made before the table is touched:
+// each bucket's chain is allocated and filled in one run, in record order,
+// so that a chain lies close together in memory and in chain order, where a
+// lookup that misses walks it from end to end, and every entry is filled
+// while its allocation has just brought it into the cache.
 class OverflowChains {
 public:
-    // Counts the entries that each bucket needs beyond its own and allocates
-    // them. On a failed allocation releases them all and gives false.
-    bool Allocate(HANDLE heap, const COLOR_HASH_ENTRY (&buckets)[kBuckets],
-                  const PR_PALETTE_RECORD_V3* records, int count) {
-        int needed[kBuckets];
-        bool headTaken[kBuckets];
-        for (int h = 0; h < kBuckets; ++h) {
-            needed[h] = 0;
-            headTaken[h] = buckets[h].inUse != 0;
-            first_[h] = nullptr;
-        }
+    OverflowChains() {
+        for (COLOR_HASH_ENTRY*& chain : first_) chain = nullptr;
+    }
+
+    // Gives false, holding nothing, when the working memory or an entry
+    // cannot be allocated.
+    bool Make(HANDLE heap, const COLOR_HASH_ENTRY (&buckets)[kBuckets], const PR_PALETTE_RECORD_V3* records,
+              int count) {
+        // The records of each bucket beyond the one for its own entry, in
+        // record order, bucket after bucket: a counting sort.
+        int start[kBuckets + 1] = {};
+        for (int h = 0; h < kBuckets; ++h) owner_[h] = buckets[h].inUse != 0 ? kTaken : kFree;
         for (int i = 0; i < count; ++i) {
             int h = BucketOfRecord(records[i]);
-            if (headTaken[h]) {
-                ++needed[h];
+            if (owner_[h] == kFree) {
+                owner_[h] = i;
             } else {
-                headTaken[h] = true;
+                ++start[h + 1];
             }
         }
+        for (int h = 0; h < kBuckets; ++h) start[h + 1] += start[h];
+        const int overflow = start[kBuckets];
+        std::unique_ptr<int[]> order(new (std::nothrow) int[overflow > 0 ? overflow : 1]);
+        if (!order) return false;
+        for (int i = 0; i < count; ++i) {
+            int h = BucketOfRecord(records[i]);
+            if (owner_[h] != i) order[start[h]++] = i;
+        }
+        // Each start[h] has moved on to the end of bucket h's run.
+        int at = 0;
         for (int h = 0; h < kBuckets; ++h) {
             COLOR_HASH_ENTRY** link = &first_[h];
-            for (int k = 0; k < needed[h]; ++k) {
-                *link = NewOverflowEntry(heap);
-                if (!*link) {
+            for (; at < start[h]; ++at) {
+                COLOR_HASH_ENTRY* entry = NewOverflowEntry(heap);
+                if (!entry) {
                     Release(heap);
                     return false;
                 }
-                link = &(*link)->next;
+                if (at + kPrefetchDistance < overflow) PrefetchRecord(records + order[at + kPrefetchDistance]);
+                FillEntry(*entry, records[order[at]], nullptr);
+                *link = entry;
+                link = &entry->next;
             }
         }
         return true;
     }
 
-    // Enters the records in record order, each into its bucket's own entry
-    // while that is free and else into the next allocated entry of the
-    // bucket's chain, and hangs the chains behind the bucket's last entry.
-    void Enter(COLOR_HASH_ENTRY (&buckets)[kBuckets], COLOR_HASH_ENTRY* (&last)[kBuckets],
-               const PR_PALETTE_RECORD_V3* records, int count) {
-        COLOR_HASH_ENTRY* unfilled[kBuckets];
-        for (int h = 0; h < kBuckets; ++h) unfilled[h] = first_[h];
-        for (int i = 0; i < count; ++i) {
-            int h = BucketOfRecord(records[i]);
-            if (buckets[h].inUse == 0) {
-                FillEntry(buckets[h], records[i], nullptr);
-                continue;
-            }
-            COLOR_HASH_ENTRY* entry = unfilled[h];
-            unfilled[h] = entry->next;
-            FillEntry(*entry, records[i], entry->next);
-        }
+    // Fills the entries of the buckets that were free and hangs each chain
+    // behind its bucket's last entry.
+    void Attach(COLOR_HASH_ENTRY (&buckets)[kBuckets], COLOR_HASH_ENTRY* (&last)[kBuckets],
+                const PR_PALETTE_RECORD_V3* records) {
         for (int h = 0; h < kBuckets; ++h) {
+            if (owner_[h] >= 0) FillEntry(buckets[h], records[owner_[h]], nullptr);
             if (first_[h]) last[h]->next = first_[h];
         }
     }
 
 private:
+    static const int kFree = -1;   // no record for the bucket's own entry yet
+    static const int kTaken = -2;  // the bucket's own entry was in use before the build
+
     void Release(HANDLE heap) {
-        for (COLOR_HASH_ENTRY* chain : first_) ReleaseChain(heap, chain);
+        for (COLOR_HASH_ENTRY*& chain : first_) {
+            ReleaseChain(heap, chain);
+            chain = nullptr;
+        }
     }
 
+    int owner_[kBuckets];  // the record for each bucket's own entry, or kFree / kTaken
     COLOR_HASH_ENTRY* first_[kBuckets];
 };
 
@@ -186,9 +209,8 @@ int CTintmatchPalette::BuildHashTable() {
         while (last[h]->next) last[h] = last[h]->next;
     }
     OverflowChains chains;
-    if (!chains.Allocate(heap, buckets, data, size))
-        return EnterInRecordOrder(heap, buckets, last, data, size);
-    chains.Enter(buckets, last, data, size);
+    if (!chains.Make(heap, buckets, data, size)) return EnterInRecordOrder(heap, buckets, last, data, size);
+    chains.Attach(buckets, last, data);
     return 1;
 }
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "records.h"
+#include "bench_data.h"
 #include "tintpal.h"
 
 namespace {
 
-const int kLines = 100000;
+const int kLines = bench::kFileRecords;
 
 namespace fs = std::filesystem;
 
@@ -24,25 +24,7 @@ public:
     CsvBenchFiles() : palette_(new CTintmatchPalette()) {
         folder_ = fs::temp_directory_path() / ("tintpal-csv-bench-" + std::to_string(std::random_device()()));
         fs::create_directories(folder_);
-        std::mt19937 random(777);
-        palette_->SetSize(kLines, -1);
-        for (int i = 0; i < kLines; ++i) {
-            PR_PALETTE_RECORD_V3 record = ColorRecord(
-                static_cast<BYTE>(random()), static_cast<BYTE>(random()), static_cast<BYTE>(random()),
-                static_cast<BYTE>(random()), static_cast<BYTE>(random()), static_cast<BYTE>(random()));
-            record.printer = 125;
-            record.substrate = static_cast<BYTE>(i % 17);
-            record.resolution = 2;
-            record.inkType = 1;
-            record.paperType = 3;
-            record.mode = 1;
-            record.type = static_cast<BYTE>(1 + i % 2);
-            record.reserved1 = static_cast<DWORD>(random());
-            record.sequence = static_cast<DWORD>(i + 1);
-            record.colorModel = 6;
-            std::snprintf(record.name, sizeof record.name, "Spot colour number %d", i);
-            (*palette_)[i] = record;
-        }
+        bench::FillCsvPalette(*palette_, kLines);
         std::string path = InPath();
         palette_->Export(&path[0], false, 7);
 

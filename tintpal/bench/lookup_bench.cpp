@@ -5,88 +5,20 @@
 
 #include <cstdint>
 #include <memory>
-#include <random>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
-#include "lookup_access.h"
+#include "bench_data.h"
 #include "records.h"
 #include "tintpal.h"
 
 namespace {
 
-struct ColourSet {
-    std::vector<COLORREF> present;
-    std::vector<COLORREF> absent;
-};
-
-// Distinct random colours for the palette and as many that are not in it.
-ColourSet MakeColours(int count) {
-    std::mt19937 random(12345);
-    std::unordered_set<COLORREF> used;
-    ColourSet set;
-    while (static_cast<int>(set.present.size()) < count) {
-        COLORREF colour = random() & 0xFFFFFF;
-        if (used.insert(colour).second) set.present.push_back(colour);
-    }
-    while (static_cast<int>(set.absent.size()) < 4096) {
-        COLORREF colour = random() & 0xFFFFFF;
-        if (used.insert(colour).second) set.absent.push_back(colour);
-    }
-    return set;
-}
-
-std::unique_ptr<CTintmatchPalette> MakePalette(const std::vector<COLORREF>& colours) {
-    std::unique_ptr<CTintmatchPalette> palette(new CTintmatchPalette());
-    for (COLORREF colour : colours) {
-        palette->Add(ColorRecord(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF,
-                                 static_cast<BYTE>(colour >> 3), 1, 2));
-    }
-    LookupAccess::Rebuild(*palette);
-    return palette;
-}
-
-// The floor of the table's design: the palette's own chains, walked by the
-// same lookup, with every overflow entry copied into one array, chain after
-// chain. The heap chains are set aside and given back at the end, for the
-// palette to release.
-class ContiguousChains {
-public:
-    explicit ContiguousChains(CTintmatchPalette& palette) : palette_(palette) {
-        size_t count = 0;
-        for (const COLOR_HASH_ENTRY& bucket : palette.buckets) {
-            for (const COLOR_HASH_ENTRY* entry = bucket.next; entry; entry = entry->next) ++count;
-        }
-        entries_.resize(count);
-        size_t at = 0;
-        for (int h = 0; h < 256; ++h) {
-            heapChains_[h] = palette.buckets[h].next;
-            COLOR_HASH_ENTRY* last = &palette.buckets[h];
-            for (const COLOR_HASH_ENTRY* entry = heapChains_[h]; entry; entry = entry->next) {
-                entries_[at] = *entry;
-                last->next = &entries_[at++];
-                last = last->next;
-            }
-            last->next = nullptr;
-        }
-    }
-    ~ContiguousChains() {
-        for (int h = 0; h < 256; ++h) palette_.buckets[h].next = heapChains_[h];
-    }
-    ContiguousChains(const ContiguousChains&) = delete;
-    ContiguousChains& operator=(const ContiguousChains&) = delete;
-
-private:
-    CTintmatchPalette& palette_;
-    std::vector<COLOR_HASH_ENTRY> entries_;
-    COLOR_HASH_ENTRY* heapChains_[256];
-};
-
 void PaletteLookup(benchmark::State& state, bool hit, bool contiguous = false) {
-    ColourSet colours = MakeColours(static_cast<int>(state.range(0)));
-    std::unique_ptr<CTintmatchPalette> palette = MakePalette(colours.present);
-    std::unique_ptr<ContiguousChains> floor(contiguous ? new ContiguousChains(*palette) : nullptr);
+    bench::ColourSet colours = bench::MakeColours(static_cast<int>(state.range(0)));
+    std::unique_ptr<CTintmatchPalette> palette = bench::MakeLookupPalette(colours.present);
+    std::unique_ptr<bench::ContiguousChains> floor(contiguous ? new bench::ContiguousChains(*palette)
+                                                              : nullptr);
     const std::vector<COLORREF>& queries = hit ? colours.present : colours.absent;
     size_t next = 0;
     for (auto _ : state) {
@@ -98,7 +30,7 @@ void PaletteLookup(benchmark::State& state, bool hit, bool contiguous = false) {
 }
 
 void MapLookup(benchmark::State& state, bool hit) {
-    ColourSet colours = MakeColours(static_cast<int>(state.range(0)));
+    bench::ColourSet colours = bench::MakeColours(static_cast<int>(state.range(0)));
     std::unordered_map<std::uint32_t, std::uint32_t> map;
     for (COLORREF colour : colours.present) map.emplace(colour, colour >> 3);
     const std::vector<COLORREF>& queries = hit ? colours.present : colours.absent;

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "bench_data.h"
 #include "lookup_access.h"
-#include "records.h"
 #include "tintpal.h"
 
 namespace {
 
-const int kRecords = 100000;
+const int kRecords = bench::kFileRecords;
 const int k2K7 = 6;
 const int kCurrent = 7;
 
@@ -27,23 +27,7 @@ public:
     BenchFiles() {
         folder_ = fs::temp_directory_path() / ("tintpal-bench-" + std::to_string(std::random_device()()));
         fs::create_directories(folder_);
-        std::mt19937 random(4242);
-        palette_.SetSize(kRecords, -1);
-        for (int i = 0; i < kRecords; ++i) {
-            PR_PALETTE_RECORD_V3 record = ColorRecord(
-                static_cast<BYTE>(random()), static_cast<BYTE>(random()), static_cast<BYTE>(random()),
-                static_cast<BYTE>(i), static_cast<BYTE>(i >> 8), static_cast<BYTE>(i >> 16));
-            record.printer = 125;
-            record.substrate = static_cast<BYTE>(i % 5);
-            record.resolution = 2;
-            record.inkType = 1;
-            record.mode = 1;
-            record.type = 2;
-            record.sequence = static_cast<DWORD>(i);
-            record.colorModel = 6;
-            std::snprintf(record.name, sizeof record.name, "Spot colour %d", i);
-            palette_[i] = record;
-        }
+        bench::FillFilePalette(palette_, kRecords);
         for (int version : {k2K7, kCurrent}) {
             palette_.SetVersion(version);
             std::string path = Path(version);

@@ -1,0 +1,137 @@
+// The colour lookup, Open and Import timed with a plain clock, each next to
+// its reference measured in the same run, for the Windows build (where no
+// benchmark library is at hand) and natively alike: the product's heap on
+// Windows is the system's, not the C library's.
+// Usage: tintpal_timing [SAMPLES]   (median of SAMPLES, default 7)
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench_data.h"
+#include "lookup_access.h"
+#include "tintpal.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const int kLookupColours = 10000;
+const int kLookupsPerSample = 1000000;
+
+// Median seconds of one call of `work`, over `samples` samples of `calls`
+// calls each, after one call that is not counted.
+double MedianSeconds(int samples, int calls, const std::function<void()>& work) {
+    work();
+    std::vector<double> times;
+    for (int i = 0; i < samples; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        for (int k = 0; k < calls; ++k) work();
+        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                        calls);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void Row(const char* operation, double seconds, const char* reference, double referenceSeconds, double scale,
+         const char* unit) {
+    std::printf("%-34s %9.2f %-2s  %-30s %9.2f %-2s  %6.2fx\n", operation, seconds * scale, unit, reference,
+                referenceSeconds * scale, unit, seconds / referenceSeconds);
+}
+
+// Lookups of `queries` in turn; the sum of the answers keeps them from
+// being left out.
+void LookUpAll(CTintmatchPalette& palette, const std::vector<COLORREF>& queries, unsigned long& sum) {
+    size_t next = 0;
+    for (int i = 0; i < kLookupsPerSample; ++i) {
+        DWORD out = 0;
+        sum += static_cast<unsigned long>(palette.IsColorInPalette(queries[next], &out)) + out;
+        if (++next == queries.size()) next = 0;
+    }
+}
+
+void TimeLookups(int samples) {
+    bench::ColourSet colours = bench::MakeColours(kLookupColours);
+    std::unique_ptr<CTintmatchPalette> palette = bench::MakeLookupPalette(colours.present);
+    unsigned long sum = 0;
+    double seconds[2][2];  // [floor?][miss?]
+    for (int contiguous = 0; contiguous < 2; ++contiguous) {
+        std::unique_ptr<bench::ContiguousChains> floor(contiguous ? new bench::ContiguousChains(*palette)
+                                                                  : nullptr);
+        for (int miss = 0; miss < 2; ++miss) {
+            const std::vector<COLORREF>& queries = miss ? colours.absent : colours.present;
+            seconds[contiguous][miss] =
+                MedianSeconds(samples, 1, [&] { LookUpAll(*palette, queries, sum); }) / kLookupsPerSample;
+        }
+    }
+    Row("lookup hit, 10,000 colours", seconds[0][0], "same chains in one array", seconds[1][0], 1e9, "ns");
+    Row("lookup miss, 10,000 colours", seconds[0][1], "same chains in one array", seconds[1][1], 1e9, "ns");
+    if (sum == 1) std::printf("\n");  // uses the answers
+}
+
+void TimeOpen(int samples, const fs::path& folder) {
+    CTintmatchPalette source;
+    bench::FillFilePalette(source, bench::kFileRecords);
+    std::string path = (folder / "palette.pal").string();
+    source.Save(&path[0]);
+    const size_t bytes = static_cast<size_t>(fs::file_size(path));
+
+    std::unique_ptr<CTintmatchPalette> palette(new CTintmatchPalette());
+    double open = MedianSeconds(samples, 1, [&] {
+        if (palette->Open(&path[0]) != bench::kFileRecords) std::abort();
+    });
+    double rebuild = MedianSeconds(samples, 1, [&] { LookupAccess::Rebuild(*palette); });
+    double read = MedianSeconds(samples, 1, [&] {
+        std::unique_ptr<char[]> buffer(new char[bytes]);
+        FILE* file = std::fopen(path.c_str(), "rb");
+        if (!file || std::fread(buffer.get(), 1, bytes, file) != bytes) std::abort();
+        std::fclose(file);
+    });
+    Row("Open, 100,000 records", open, "fread + lookup rebuild", read + rebuild, 1e3, "ms");
+    std::printf("%-34s %12s  fread %.2f ms, lookup rebuild %.2f ms\n", "", "", read * 1e3, rebuild * 1e3);
+}
+
+void TimeImport(int samples, const fs::path& folder) {
+    CTintmatchPalette source;
+    bench::FillCsvPalette(source, bench::kFileRecords);
+    std::string path = (folder / "palette.csv").string();
+    source.Export(&path[0], false, 7);
+
+    std::unique_ptr<CTintmatchPalette> palette(new CTintmatchPalette());
+    double import = MedianSeconds(samples, 1, [&] {
+        if (palette->Import(&path[0], false, true, false) != bench::kFileRecords) std::abort();
+    });
+    double fgets = MedianSeconds(samples, 1, [&] {
+        FILE* file = std::fopen(path.c_str(), "rb");
+        if (!file) std::abort();
+        char line[1024];
+        int lines = 0;
+        while (std::fgets(line, sizeof line, file)) ++lines;
+        std::fclose(file);
+        if (lines != bench::kFileRecords + 1) std::abort();
+    });
+    Row("Import, 100,000 lines", import, "fgets of the same lines", fgets, 1e3, "ms");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int samples = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    fs::path folder =
+        fs::temp_directory_path() / ("tintpal-timing-" + std::to_string(std::random_device()()));
+    fs::create_directories(folder);
+    std::printf("median of %d samples\n", samples);
+    TimeLookups(samples);
+    TimeOpen(samples, folder);
+    TimeImport(samples, folder);
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+    return 0;
+}

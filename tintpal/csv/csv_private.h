@@ -77,8 +77,12 @@ const size_t kLargestParseRecord = 144;
 // field is overwritten with NUL. The line end belongs to the last field.
 char* NextField(char*& cursor);
 
-// Walks the layout's columns over the line, storing into the parse record.
-// False as soon as a column finds no field; what was stored stays.
+// Walks the columns over the line, storing each column's field at its byte
+// position in `out`. False as soon as a column finds no field; what was
+// stored stays.
+bool ParseColumns(const Column* columns, int columnCount, char* line, unsigned char* out);
+
+// ParseColumns over the layout's columns into its parse record.
 bool ParseLine(const Layout& layout, char* line, void* parseRecord);
 
 // Builds a palette record from a parse record of the layout. `sequence` is

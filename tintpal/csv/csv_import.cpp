@@ -21,6 +21,18 @@ namespace {
 
 const size_t kChunkBytes = 64 * 1024;
 
+// The LF bytes in the buffer. memchr finds each one far faster than a
+// compare of every byte.
+long long LineEndsIn(const char* bytes, size_t count) {
+    long long found = 0;
+    const char* end = bytes + count;
+    while (const void* lf = std::memchr(bytes, '\n', static_cast<size_t>(end - bytes))) {
+        ++found;
+        bytes = static_cast<const char*>(lf) + 1;
+    }
+    return found;
+}
+
 // The lines in the stream, the last one counted even without its LF, or -1
 // when they cannot be counted. Reads the stream to its end.
 long long LinesIn(FILE* stream) {
@@ -30,7 +42,7 @@ long long LinesIn(FILE* stream) {
         std::unique_ptr<char[]> chunk(new char[kChunkBytes]);
         char last = '\n';
         while (size_t got = std::fread(chunk.get(), 1, kChunkBytes, stream)) {
-            lines += std::count(chunk.get(), chunk.get() + got, '\n');
+            lines += LineEndsIn(chunk.get(), got);
             last = chunk[got - 1];
         }
         if (last != '\n') ++lines;

@@ -11,7 +11,8 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+// Space, or one of TAB, LF, VT, FF and CR, which follow each other in ASCII.
+bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // The first character after the field text that runs on from `from`: its
 // comma, or the NUL that ends the line.
@@ -31,7 +32,9 @@ char* CloseField(char* end) {
 // trailing one overwritten with NUL), cut to `longest` characters, stored
 // NUL-terminated at `out`. Returns the end of the field.
 char* StoreFieldName(char* field, size_t longest, unsigned char* out) {
-    char* end = FieldEnd(field);
+    // Names are the long fields: the C library's strcspn looks at many
+    // bytes at a time where FieldEnd looks at one.
+    char* end = field + std::strcspn(field, ",");
     char* text = *field == '"' ? field + 1 : field;
     size_t length = static_cast<size_t>(end - text);
     if (length > 0 && text[length - 1] == '"') text[--length] = '\0';

@@ -188,7 +188,13 @@ int CTintmatchPalette::Import(char* path, bool replaceType2Only, bool replace, b
         PR_PALETTE_RECORD_V3* record = parser.Parse(line);
         if (!record || (skipType1 && record->type == 1)) continue;
         record->sequence = sequence;
-        SetAtGrow(size, *record);
+        // Within the reserved room the record is copied into place; SetAtGrow
+        // would take it by value, clear the slot and copy it again.
+        if (size < maxSize) {
+            data[size++] = *record;
+        } else {
+            SetAtGrow(size, *record);
+        }
         ++added;
         ++sequence;
     }

@@ -21,14 +21,18 @@ namespace {
 
 const size_t kChunkBytes = 64 * 1024;
 
-// The LF bytes in the buffer. memchr finds each one far faster than a
-// compare of every byte.
+// The LF bytes in the buffer. Counted in blocks of at most 255 bytes, so
+// that a byte-wide count cannot overflow and the compiler compares many
+// bytes per instruction.
 long long LineEndsIn(const char* bytes, size_t count) {
     long long found = 0;
-    const char* end = bytes + count;
-    while (const void* lf = std::memchr(bytes, '\n', static_cast<size_t>(end - bytes))) {
-        ++found;
-        bytes = static_cast<const char*>(lf) + 1;
+    while (count > 0) {
+        size_t block = count < 255 ? count : 255;
+        unsigned char inBlock = 0;
+        for (size_t i = 0; i < block; ++i) inBlock = static_cast<unsigned char>(inBlock + (bytes[i] == '\n'));
+        found += inBlock;
+        bytes += block;
+        count -= block;
     }
     return found;
 }

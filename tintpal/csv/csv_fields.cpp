@@ -9,67 +9,108 @@ namespace csv {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Space, or one of TAB, LF, VT, FF and CR, which follow each other in ASCII.
+bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// The first character after the field text that runs on from `from`: its
+// comma, or the NUL that ends the line.
+char* FieldEnd(char* from) {
+    while (*from != ',' && *from != '\0') ++from;
+    return from;
+}
+
+// Where the search for the next field begins once the field ends at `end`;
+// the comma that ends it is overwritten with NUL.
+char* CloseField(char* end) {
+    if (*end == ',') *end++ = '\0';
+    return end;
+}
 
 // The name rule: one leading and one trailing double quote dropped (the
 // trailing one overwritten with NUL), cut to `longest` characters, stored
-// NUL-terminated at `out`.
-void StoreFieldName(char* field, size_t longest, unsigned char* out) {
-    if (*field == '"') ++field;
-    size_t length = std::strlen(field);
-    if (length > 0 && field[length - 1] == '"') field[--length] = '\0';
+// NUL-terminated at `out`. Returns the end of the field.
+char* StoreFieldName(char* field, size_t longest, unsigned char* out) {
+    // Names are the long fields: the C library's strcspn looks at many
+    // bytes at a time where FieldEnd looks at one.
+    char* end = field + std::strcspn(field, ",");
+    char* text = *field == '"' ? field + 1 : field;
+    size_t length = static_cast<size_t>(end - text);
+    if (length > 0 && text[length - 1] == '"') text[--length] = '\0';
     if (length > longest) length = longest;
-    std::memcpy(out, field, length);
+    std::memcpy(out, text, length);
     out[length] = '\0';
+    return end;
 }
 
 // The number rule: what the field's leading digits say; the rest is ignored.
-std::uint32_t ReadNumber(const char* field) {
+// `rest` receives where the digits stop, so that the field is walked once.
+std::uint32_t ReadNumber(char* field, char** rest) {
     const std::int64_t kBeyond = 2147483648LL;  // one past INT32_MAX, the magnitude of INT32_MIN
     while (IsBlank(*field)) ++field;
     bool negative = false;
     if (*field == '+' || *field == '-') negative = *field++ == '-';
     std::int64_t magnitude = 0;
-    for (; *field >= '0' && *field <= '9'; ++field) {
+    // Nine digits cannot pass kBeyond, so only a longer run needs the clamp.
+    for (int digits = 0; digits < 9 && IsDigit(*field); ++digits, ++field) {
+        magnitude = magnitude * 10 + (*field - '0');
+    }
+    for (; IsDigit(*field); ++field) {
         magnitude = magnitude * 10 + (*field - '0');
         if (magnitude > kBeyond) magnitude = kBeyond;  // stays clamped, however many digits follow
     }
+    *rest = field;
     std::int64_t value = negative ? -magnitude : magnitude;
     if (value > kBeyond - 1) value = kBeyond - 1;
     return static_cast<std::uint32_t>(static_cast<std::int32_t>(value));
 }
 
+// Stores the field's number in `width` bytes at `out` (one byte keeps the
+// low 8 bits). Returns the end of the field: blanks, sign and digits are
+// never a comma or NUL, so the end lies at or after where the digits stop.
+char* StoreFieldNumber(char* field, size_t width, unsigned char* out) {
+    char* rest;
+    std::uint32_t value = ReadNumber(field, &rest);
+    if (width == 1) {
+        *out = static_cast<unsigned char>(value);
+    } else {
+        std::memcpy(out, &value, sizeof value);
+    }
+    return FieldEnd(rest);
+}
+
+// Skips the leading and repeated commas at `cursor`; true when a field
+// starts there, false at the end of the line.
+bool AtField(char*& cursor) {
+    while (*cursor == ',') ++cursor;
+    return *cursor != '\0';
+}
+
 }  // namespace
 
 char* NextField(char*& cursor) {
-    while (*cursor == ',') ++cursor;
-    if (*cursor == '\0') return nullptr;
+    if (!AtField(cursor)) return nullptr;
     char* field = cursor;
-    while (*cursor != '\0' && *cursor != ',') ++cursor;
-    if (*cursor == ',') *cursor++ = '\0';
+    cursor = CloseField(FieldEnd(field));
     return field;
 }
 
-bool ParseLine(const Layout& layout, char* line, void* parseRecord) {
-    unsigned char* record = static_cast<unsigned char*>(parseRecord);
+bool ParseColumns(const Column* columns, int columnCount, char* line, unsigned char* out) {
     char* cursor = line;
-    for (int i = 0; i < layout.columnCount; ++i) {
-        const Column& column = layout.columns[i];
-        unsigned char* at = record + column.at;
-        char* field = NextField(cursor);
-        if (!field) return false;
-        if (column.kind == Kind::name) {
-            StoreFieldName(field, column.width, at);
-            continue;
-        }
-        std::uint32_t value = ReadNumber(field);
-        if (column.width == 1) {
-            *at = static_cast<unsigned char>(value);
-        } else {
-            std::memcpy(at, &value, sizeof value);
-        }
+    for (int i = 0; i < columnCount; ++i) {
+        const Column& column = columns[i];
+        if (!AtField(cursor)) return false;
+        unsigned char* at = out + column.at;
+        char* end = column.kind == Kind::name ? StoreFieldName(cursor, column.width, at)
+                                              : StoreFieldNumber(cursor, column.width, at);
+        cursor = CloseField(end);
     }
     return true;
+}
+
+bool ParseLine(const Layout& layout, char* line, void* parseRecord) {
+    return ParseColumns(layout.columns, layout.columnCount, line, static_cast<unsigned char*>(parseRecord));
 }
 
 }  // namespace csv

@@ -1,6 +1,7 @@
 // Import: reads a CSV file in any of the five layouts, chosen by the field
 // count of its first line, and appends its records to the palette.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -20,6 +21,22 @@ namespace {
 
 const size_t kChunkBytes = 64 * 1024;
 
+// The LF bytes in the buffer. Counted in blocks of at most 255 bytes, so
+// that a byte-wide count cannot overflow and the compiler compares many
+// bytes per instruction.
+long long LineEndsIn(const char* bytes, size_t count) {
+    long long found = 0;
+    while (count > 0) {
+        size_t block = count < 255 ? count : 255;
+        unsigned char inBlock = 0;
+        for (size_t i = 0; i < block; ++i) inBlock = static_cast<unsigned char>(inBlock + (bytes[i] == '\n'));
+        found += inBlock;
+        bytes += block;
+        count -= block;
+    }
+    return found;
+}
+
 // The lines in the stream, the last one counted even without its LF, or -1
 // when they cannot be counted. Reads the stream to its end.
 long long LinesIn(FILE* stream) {
@@ -29,7 +46,7 @@ long long LinesIn(FILE* stream) {
         std::unique_ptr<char[]> chunk(new char[kChunkBytes]);
         char last = '\n';
         while (size_t got = std::fread(chunk.get(), 1, kChunkBytes, stream)) {
-            lines += std::count(chunk.get(), chunk.get() + got, '\n');
+            lines += LineEndsIn(chunk.get(), got);
             last = chunk[got - 1];
         }
         if (last != '\n') ++lines;
@@ -82,34 +99,40 @@ char* LineReader::ReadLine() {
     return &line_[0];
 }
 
-PR_PALETTE_RECORD_V3 ConvertParsed(const Layout& layout, const unsigned char* parseRecord) {
-    PR_PALETTE_RECORD_V3 record;
-    std::memset(&record, 0, sizeof record);
-    record.colorModel = layout.colorModel;
-
-    BYTE marker[3];
-    int markerColumns = 0;
-    for (int i = 0; i < layout.columnCount; ++i) {
-        const Column& column = layout.columns[i];
-        const unsigned char* at = parseRecord + column.at;
-        if (column.use == Use::none) continue;
-        if (column.use == Use::typeMarker) {
-            marker[markerColumns++] = *at;
-            continue;
-        }
-        if (column.kind == Kind::name) {
-            StoreNameField(record, at, column.width + 1u);  // the name and its NUL
-        } else if (column.width == 1) {
-            SetMember(record, column.member, *at);
+RecordParser::RecordParser(const Layout& layout) : columnCount_(layout.columnCount), blank_(), parsed_() {
+    // The current CSV layout overwrites colorModel from its own column.
+    blank_.record.colorModel = layout.colorModel;
+    for (int i = 0; i < columnCount_; ++i) {
+        Column column = layout.columns[i];
+        if (column.use == Use::none) {
+            column.at = offsetof(Parsed, dropped);
+        } else if (column.use == Use::typeMarker) {
+            // Only the low 8 bits of a marker column count.
+            column.at = static_cast<std::uint16_t>(offsetof(Parsed, marker) + markerColumns_++);
+            column.width = 1;
         } else {
-            std::uint32_t value;
-            std::memcpy(&value, at, sizeof value);
-            SetMember(record, column.member, value);  // a byte member keeps the low 8 bits
+            MemberSlot slot = SlotOf(column.member);
+            column.at = static_cast<std::uint16_t>(offsetof(Parsed, record) + slot.offset);
+            // A name is cut to the longest that a record keeps. A number is
+            // stored in the narrower of column and member: a byte member keeps
+            // the low 8 bits of a 4-byte column, and a byte column fills the
+            // low byte of a cleared 4-byte member.
+            size_t room = column.kind == Kind::name ? kMaxStoredName : slot.width;
+            column.width = static_cast<std::uint8_t>(std::min<size_t>(column.width, room));
         }
+        columns_[i] = column;
     }
+}
+
+PR_PALETTE_RECORD_V3* RecordParser::Parse(char* line) {
+    // Copied rather than cleared with memset, which compilers turn into a
+    // slow string instruction for a block of this size.
+    parsed_ = blank_;
+    if (!ParseColumns(columns_, columnCount_, line, reinterpret_cast<unsigned char*>(&parsed_)))
+        return nullptr;
     // Layouts without a TYPE column mark type 2 by "CUS" in CCRED..CCBLUE.
-    if (markerColumns == 3) record.type = TypeFromCcMarker(marker);
-    return record;
+    if (markerColumns_ == 3) parsed_.record.type = TypeFromCcMarker(parsed_.marker);
+    return &parsed_.record;
 }
 
 }  // namespace csv
@@ -163,15 +186,19 @@ int CTintmatchPalette::Import(char* path, bool replaceType2Only, bool replace, b
     // Room for every line of the file at once, where there is memory for
     // it; the array still ends as appending the records one by one leaves it.
     AppendReservation reservation(*this, linesInFile - 1);
-    alignas(4) unsigned char parsed[csv::kLargestParseRecord];
-    std::memset(parsed, 0, sizeof parsed);
+    csv::RecordParser parser(*layout);
     int added = 0;
     while (char* line = reader.Next()) {
-        if (!csv::ParseLine(*layout, line, parsed)) continue;
-        PR_PALETTE_RECORD_V3 record = csv::ConvertParsed(*layout, parsed);
-        if (skipType1 && record.type == 1) continue;
-        record.sequence = sequence;
-        SetAtGrow(size, record);
+        PR_PALETTE_RECORD_V3* record = parser.Parse(line);
+        if (!record || (skipType1 && record->type == 1)) continue;
+        record->sequence = sequence;
+        // Within the reserved room the record is copied into place; SetAtGrow
+        // would take it by value, clear the slot and copy it again.
+        if (size < maxSize) {
+            data[size++] = *record;
+        } else {
+            SetAtGrow(size, *record);
+        }
         ++added;
         ++sequence;
     }

@@ -109,6 +109,9 @@ static_assert(sizeof k2K2Columns / sizeof k2K2Columns[0] == 19, "2K2 CSV layout 
 static_assert(sizeof k2K7Columns / sizeof k2K7Columns[0] == 20, "2K7 CSV layout has 20 columns");
 static_assert(sizeof kCurrentColumns / sizeof kCurrentColumns[0] == 24, "current CSV layout has 24 columns");
 static_assert(sizeof(R) <= kLargestParseRecord, "parse buffer holds a palette record");
+static_assert(sizeof k2K7Columns / sizeof k2K7Columns[0] <= kMostColumns &&
+                  sizeof kCurrentColumns / sizeof kCurrentColumns[0] <= kMostColumns,
+              "a RecordParser holds the columns of every layout");
 
 }  // namespace
 

@@ -77,13 +77,44 @@ const size_t kLargestParseRecord = 144;
 // field is overwritten with NUL. The line end belongs to the last field.
 char* NextField(char*& cursor);
 
-// Walks the layout's columns over the line, storing into the parse record.
-// False as soon as a column finds no field; what was stored stays.
+// Walks the columns over the line, storing each column's field at its byte
+// position in `out`. False as soon as a column finds no field; what was
+// stored stays.
+bool ParseColumns(const Column* columns, int columnCount, char* line, unsigned char* out);
+
+// ParseColumns over the layout's columns into its parse record.
 bool ParseLine(const Layout& layout, char* line, void* parseRecord);
 
-// Builds a palette record from a parse record of the layout. `sequence` is
-// left 0 for the caller to number.
-PR_PALETTE_RECORD_V3 ConvertParsed(const Layout& layout, const unsigned char* parseRecord);
+// Most columns of any layout (the current CSV layout's).
+const int kMostColumns = 24;
+
+// Parses data lines of a layout straight into palette records, as Import
+// keeps them: the layout's columns are turned once into positions in the
+// palette record, so that no parse record is filled and then converted.
+class RecordParser {
+public:
+    explicit RecordParser(const Layout& layout);
+
+    // The palette record of the data line, with `sequence` 0 for the caller
+    // to number, or null when a column finds no field. The record is the
+    // parser's own and holds until the next Parse.
+    PR_PALETTE_RECORD_V3* Parse(char* line);
+
+private:
+    // What a line is parsed into: the record, and room for the columns
+    // that are read but do not become members.
+    struct Parsed {
+        PR_PALETTE_RECORD_V3 record;
+        BYTE marker[3];         // CCRED, CCGREEN, CCBLUE where they spell "CUS" for type 2
+        std::uint32_t dropped;  // SEQUENCE, which the import renumbers
+    };
+
+    Column columns_[kMostColumns];
+    int columnCount_;
+    int markerColumns_ = 0;
+    Parsed blank_;  // what each line starts from: zeros, and the layout's colorModel
+    Parsed parsed_;
+};
 
 // Longest data line that FormatLine writes: 23 numbers of at most 10
 // digits, a name of at most 104 bytes, 23 commas and the LF.

@@ -22,14 +22,20 @@ using namespace tintpal::csv;
 // Every layout that Import reads and Export writes.
 const Layout* const kLayouts[] = {&k2K1, &k2K2, &k2K6, &k2K7, &kCurrent};
 
-// Parses a copy of the line, which the parser cuts into fields; false
-// when the layout finds too few fields.
+// Parses copies of the line, which the parsers cut into fields, into the
+// layout's parse record (as ParseString* do) and into a palette record (as
+// Import does); false when the layout finds too few fields. Both walk the
+// same columns, so they must agree on that.
 bool ParseCopy(const Layout& layout, const std::string& line, PR_PALETTE_RECORD_V3& record) {
     std::string copy = line;
     alignas(4) unsigned char parsed[kLargestParseRecord] = {};
-    if (!ParseLine(layout, &copy[0], parsed)) return false;
-    record = ConvertParsed(layout, parsed);
-    return true;
+    bool complete = ParseLine(layout, &copy[0], parsed);
+    copy = line;
+    RecordParser parser(layout);
+    PR_PALETTE_RECORD_V3* imported = parser.Parse(&copy[0]);
+    if (complete != (imported != nullptr)) std::abort();
+    if (imported) record = *imported;
+    return complete;
 }
 
 // `out` has exactly the room that Export keeps for a line, so that a

@@ -90,6 +90,8 @@ TEST(CsvFields, NumberRule) {
         {kReserved1, "-1", 4294967295u},
         {kReserved1, "-2147483648", 2147483648u},
         {kReserved1, "-99999999999", 2147483648u},
+        {kReserved1, "999999999", 999999999u},     // nine digits, the most that need no clamp
+        {kReserved1, "-4294967295", 2147483648u},  // clamped at the tenth digit
         {kReserved1, "  123456789xyz", 123456789u},
         {kReserved1, "+0", 0},
     };

@@ -9,6 +9,7 @@
 #include "records.h"
 #include "tintpal.h"
 #ifndef _WIN32
+#include "allocation_failure.h"
 #include "standin_controls.h"
 #endif
 
@@ -265,6 +266,17 @@ TEST(ColorLookup, HeapRunningOutLeavesThePartialTableOfTheRecordsBeforeTheFailur
     EXPECT_EQ(standin::LiveHeapBlocks(), liveBefore) << "the destructor releases a partial build";
 }
 
+void ExpectEveryColourOfTheTwoOverflowPaletteFound(CTintmatchPalette& palette) {
+    EXPECT_TRUE(palette.hashTableBuilt);
+    DWORD out = 0;
+    BYTE answer = 1;
+    for (COLORREF colour :
+         {Rgb(255, 0, 0), Rgb(127, 0, 0), Rgb(0, 0, 0), Rgb(1, 0, 0), Rgb(129, 0, 0), Rgb(9, 9, 9)}) {
+        EXPECT_EQ(palette.IsColorInPalette(colour, &out), 1);
+        EXPECT_EQ(out, Rgb(answer++, 0, 0));
+    }
+}
+
 // The overflow entries are allocated before any record is entered; when one
 // of those allocations fails the build starts again record by record, and
 // an allocation that then succeeds completes it.
@@ -276,17 +288,20 @@ TEST(ColorLookup, SingleFailedAllocationStillBuildsTheWholeTable) {
         LookupAccess::Rebuild(*palette);
         standin::FailNthHeapAllocation(0);
 
-        EXPECT_TRUE(palette->hashTableBuilt);
-        DWORD out = 0;
-        BYTE answer = 1;
-        for (COLORREF colour :
-             {Rgb(255, 0, 0), Rgb(127, 0, 0), Rgb(0, 0, 0), Rgb(1, 0, 0), Rgb(129, 0, 0), Rgb(9, 9, 9)}) {
-            EXPECT_EQ(palette->IsColorInPalette(colour, &out), 1);
-            EXPECT_EQ(out, Rgb(answer++, 0, 0));
-        }
+        ExpectEveryColourOfTheTwoOverflowPaletteFound(*palette);
         EXPECT_EQ(standin::LiveHeapBlocks(), liveBefore + 2) << "the first attempt's entry was released";
     }
     EXPECT_EQ(standin::LiveHeapBlocks(), liveBefore);
+}
+
+// Sorting the records by bucket needs working memory from operator new;
+// without it the build enters the records one by one.
+TEST(ColorLookup, NoWorkingMemoryStillBuildsTheWholeTable) {
+    auto palette = PaletteNeedingTwoOverflowEntries();
+    FailFromNthOperatorNew(1);
+    LookupAccess::Rebuild(*palette);
+    EXPECT_TRUE(DisarmOperatorNewFailure()) << "the build asks for working memory";
+    ExpectEveryColourOfTheTwoOverflowPaletteFound(*palette);
 }
 #endif
 

@@ -103,10 +103,18 @@ void TimeImport(int samples, const fs::path& folder) {
     bench::FillCsvPalette(source, bench::kFileRecords);
     std::string path = (folder / "palette.csv").string();
     source.Export(&path[0], false, 7);
+    // The same lines all of type 1, for an Import that skips every one:
+    // the reading and parsing without the records' storage and lookup.
+    for (int i = 0; i < bench::kFileRecords; ++i) source[i].type = 1;
+    std::string typeOne = (folder / "type1.csv").string();
+    source.Export(&typeOne[0], false, 7);
 
     std::unique_ptr<CTintmatchPalette> palette(new CTintmatchPalette());
     double import = MedianSeconds(samples, 1, [&] {
         if (palette->Import(&path[0], false, true, false) != bench::kFileRecords) std::abort();
+    });
+    double skipping = MedianSeconds(samples, 1, [&] {
+        if (palette->Import(&typeOne[0], false, true, true) != 0) std::abort();
     });
     double fgets = MedianSeconds(samples, 1, [&] {
         FILE* file = std::fopen(path.c_str(), "rb");
@@ -118,6 +126,7 @@ void TimeImport(int samples, const fs::path& folder) {
         if (lines != bench::kFileRecords + 1) std::abort();
     });
     Row("Import, 100,000 lines", import, "fgets of the same lines", fgets, 1e3, "ms");
+    Row("  every line skipped as type 1", skipping, "fgets of the same lines", fgets, 1e3, "ms");
 }
 
 }  // namespace

@@ -192,13 +192,7 @@ int CTintmatchPalette::Import(char* path, bool replaceType2Only, bool replace, b
         PR_PALETTE_RECORD_V3* record = parser.Parse(line);
         if (!record || (skipType1 && record->type == 1)) continue;
         record->sequence = sequence;
-        // Within the reserved room the record is copied into place; SetAtGrow
-        // would take it by value, clear the slot and copy it again.
-        if (size < maxSize) {
-            data[size++] = *record;
-        } else {
-            SetAtGrow(size, *record);
-        }
+        reservation.Append(*record);
         ++added;
         ++sequence;
     }

@@ -56,6 +56,14 @@ AppendReservation::AppendReservation(CTintmatchPalette& palette, long long expec
     }
 }
 
+void AppendReservation::Append(const PR_PALETTE_RECORD_V3& record) {
+    if (palette_.size < palette_.maxSize) {
+        palette_.data[palette_.size++] = record;
+        return;
+    }
+    palette_.SetAtGrow(palette_.size, record);
+}
+
 void AppendReservation::Settle(int appended) {
     long long capacity = CapacityAfterAppending(startSize_, startCapacity_, palette_.growBy, appended);
     if (palette_.maxSize == capacity) return;

@@ -22,6 +22,11 @@ class AppendReservation {
 public:
     AppendReservation(CTintmatchPalette& palette, long long expected);
 
+    // Appends the record as SetAtGrow(GetSize(), record) does. Within the
+    // room it is copied straight into place, where SetAtGrow would take it by
+    // value, clear the slot and copy it again.
+    void Append(const PR_PALETTE_RECORD_V3& record);
+
     // Gives the array the capacity that appending the `appended` records kept
     // one at a time would have left.
     void Settle(int appended);

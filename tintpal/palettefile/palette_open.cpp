@@ -21,18 +21,6 @@ long long WholeRecords(FILE* file, size_t recordSize) {
     return length < 0 ? -1 : length / static_cast<long long>(recordSize);
 }
 
-// Appends one converted record, as SetAtGrow(GetSize(), record) does.
-void AppendRecord(CTintmatchPalette& palette, const PaletteLayout& layout, const unsigned char* bytes) {
-    if (palette.size < palette.maxSize) {
-        ReadRecord(layout, bytes, palette.data[palette.size]);
-        ++palette.size;
-        return;
-    }
-    PR_PALETTE_RECORD_V3 record;
-    ReadRecord(layout, bytes, record);
-    palette.SetAtGrow(palette.size, record);
-}
-
 }  // namespace
 
 int ReadRecords(CTintmatchPalette& palette, FILE* file, const PaletteLayout& layout,
@@ -63,7 +51,9 @@ int ReadRecords(CTintmatchPalette& palette, FILE* file, const PaletteLayout& lay
         for (size_t i = 0; i < got; ++i) {
             const unsigned char* bytes = block + i * recordSize;
             if (filter && !filter->Matches(bytes)) continue;
-            AppendRecord(palette, layout, bytes);
+            PR_PALETTE_RECORD_V3 record;
+            ReadRecord(layout, bytes, record);
+            reservation.Append(record);
             ++count;
         }
         if (got < perBlock) break;  // end of file, a partial record or a read error

@@ -6,6 +6,13 @@
 
 namespace tintpal {
 
+namespace {
+
+// errno after a failed C library call, or `otherwise` where the call set none.
+int Cause(int otherwise) { return errno != 0 ? errno : otherwise; }
+
+}  // namespace
+
 ReplacingFile::~ReplacingFile() {
     Discard();
     ReleaseTargetLock();
@@ -26,14 +33,16 @@ std::string FolderOf(const std::string& path) {
 bool ReplacingFile::Commit() {
     // The new bytes reach the disk before the rename, so that a power cut
     // never leaves the target's name on an empty or partly written file.
-    bool written = std::fflush(stream_) == 0 && !std::ferror(stream_) && FlushToDisk(stream_);
-    bool closed = std::fclose(stream_) == 0;
+    errno = 0;
+    int error = std::fflush(stream_) == 0 && !std::ferror(stream_) ? FlushToDisk(stream_) : Cause(EIO);
+    if (std::fclose(stream_) != 0 && error == 0) error = Cause(EIO);
     stream_ = nullptr;
     // On Windows the lock's own handle would block the replacement.
     ReleaseTargetLock();
-    if (!written || !closed || !MoveOver(temp_, target_)) {
+    if (error == 0) error = MoveOver(temp_, target_);
+    if (error != 0) {
         Discard();
-        return false;
+        return Fail(error);
     }
     temp_.clear();
     return true;

@@ -4,6 +4,7 @@
 // failed write nor a power cut costs the old file.
 #pragma once
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -15,7 +16,8 @@ namespace tintpal {
 std::string FolderOf(const std::string& path);
 
 // Opens path for binary reading, sharing read access only. Null when the
-// file is missing, not readable, or being written by another program.
+// file is missing, not readable, or being written by another program; errno
+// then tells which (EWOULDBLOCK for a file that another program holds).
 FILE* OpenSharedRead(const char* path);
 
 // Closes a stream from OpenSharedRead when it goes out of scope.
@@ -52,7 +54,11 @@ public:
     FILE* Stream() const { return stream_; }
 
     // Bytes written through Write so far went out completely.
-    bool Write(const void* bytes, size_t count) { return std::fwrite(bytes, 1, count, stream_) == count; }
+    bool Write(const void* bytes, size_t count) {
+        if (std::fwrite(bytes, 1, count, stream_) == count) return true;
+        error_ = errno;
+        return false;
+    }
 
     // Flushes the temporary file to stable storage, closes it and replaces
     // the target with it durably. False when any of it fails: the target is
@@ -60,19 +66,30 @@ public:
     // made durable, which leaves the complete new contents in place.
     bool Commit();
 
+    // Why the step that failed failed, as an errno value (EWOULDBLOCK: another
+    // program has the target open); 0 before any failure.
+    int Error() const { return error_; }
+
 private:
+    // Records the cause of a failed step and answers false.
+    bool Fail(int error) {
+        error_ = error;
+        return false;
+    }
     void ReleaseTargetLock();
     void Discard();
     // Writes the stream's bytes, already flushed out of its buffer, through
-    // the system's caches to the disk.
-    static bool FlushToDisk(FILE* stream);
-    // Moves the finished temporary file over the target; once it returns
-    // true the replacement survives a power cut.
-    static bool MoveOver(const std::string& temp, const std::string& target);
+    // the system's caches to the disk. 0, or the errno value of the failure.
+    static int FlushToDisk(FILE* stream);
+    // Moves the finished temporary file over the target; once it returns 0
+    // the replacement survives a power cut. Otherwise the errno value of the
+    // failure.
+    static int MoveOver(const std::string& temp, const std::string& target);
 
     std::string target_;
     std::string temp_;
     FILE* stream_ = nullptr;
+    int error_ = 0;
 #ifdef _WIN32
     HANDLE targetLock_ = INVALID_HANDLE_VALUE;
 #else

@@ -18,12 +18,18 @@ FILE* OpenSharedRead(const char* path) {
     if (!stream) return nullptr;
     // A folder opens for reading here, though it is no file to read.
     struct stat info;
-    if (fstat(fileno(stream), &info) != 0 || S_ISDIR(info.st_mode) ||
-        flock(fileno(stream), LOCK_SH | LOCK_NB) != 0) {
-        std::fclose(stream);
-        return nullptr;
+    int error = 0;
+    if (fstat(fileno(stream), &info) != 0) {
+        error = errno;
+    } else if (S_ISDIR(info.st_mode)) {
+        error = EISDIR;
+    } else if (flock(fileno(stream), LOCK_SH | LOCK_NB) != 0) {
+        error = errno;
     }
-    return stream;
+    if (error == 0) return stream;
+    std::fclose(stream);
+    errno = error;
+    return nullptr;
 }
 
 bool ReplacingFile::Begin(const char* target) {
@@ -34,48 +40,55 @@ bool ReplacingFile::Begin(const char* target) {
     targetLock_ = open(target, O_RDWR | O_CLOEXEC);
     if (targetLock_ >= 0) {
         struct stat info;
-        if (flock(targetLock_, LOCK_EX | LOCK_NB) != 0 || fstat(targetLock_, &info) != 0 ||
-            !S_ISREG(info.st_mode)) {
+        int error = 0;
+        if (flock(targetLock_, LOCK_EX | LOCK_NB) != 0 || fstat(targetLock_, &info) != 0) {
+            error = errno;
+        } else if (!S_ISREG(info.st_mode)) {
+            error = EINVAL;
+        }
+        if (error != 0) {
             ReleaseTargetLock();
-            return false;
+            return Fail(error);
         }
         mode = info.st_mode & 07777;
     } else if (errno != ENOENT) {
-        return false;
+        return Fail(errno);
     }
 
     temp_ = target_ + ".XXXXXX";
     int fd = mkstemp(&temp_[0]);
     if (fd < 0) {
+        int error = errno;
         temp_.clear();
         ReleaseTargetLock();
-        return false;
+        return Fail(error);
     }
     fchmod(fd, mode);
     stream_ = fdopen(fd, "wb");
     if (!stream_) {
+        int error = errno;
         close(fd);
         Discard();
         ReleaseTargetLock();
-        return false;
+        return Fail(error);
     }
     return true;
 }
 
-bool ReplacingFile::FlushToDisk(FILE* stream) { return fsync(fileno(stream)) == 0; }
+int ReplacingFile::FlushToDisk(FILE* stream) { return fsync(fileno(stream)) == 0 ? 0 : errno; }
 
-bool ReplacingFile::MoveOver(const std::string& temp, const std::string& target) {
+int ReplacingFile::MoveOver(const std::string& temp, const std::string& target) {
     // The rename is a change of the folder, made durable by syncing the
     // folder. It is opened first, so that nothing that can fail but the
     // sync itself comes after the target was replaced.
     int folder = open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) return false;
-    bool moved = std::rename(temp.c_str(), target.c_str()) == 0;
+    if (folder < 0) return errno;
+    int error = std::rename(temp.c_str(), target.c_str()) == 0 ? 0 : errno;
     // A file system that cannot sync a folder (EINVAL) has nothing more to
     // write for it.
-    bool synced = moved && (fsync(folder) == 0 || errno == EINVAL);
+    if (error == 0 && fsync(folder) != 0 && errno != EINVAL) error = errno;
     close(folder);
-    return synced;
+    return error;
 }
 
 void ReplacingFile::ReleaseTargetLock() {

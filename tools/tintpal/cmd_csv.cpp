@@ -1,13 +1,18 @@
 // tintpal export IN OUT.csv and tintpal import IN.csv OUT: palettes as CSV
 // for editing in a spreadsheet, and back.
-#include <map>
 #include <string>
 
 #include "commands.h"
+#include "input_file.h"
+#include "palette_output.h"
 #include "tool_support.h"
 
 namespace tool {
 namespace {
+
+// A version no layout has: Import leaves it in place when it finds no
+// line in a known CSV layout.
+const int kNoLayout = -1;
 
 struct ExportOptions {
     std::string input, output, layout = "current";
@@ -16,29 +21,49 @@ struct ExportOptions {
 
 struct ImportOptions {
     std::string input, output, appendTo, layout;
-    bool replace = false, replaceType2 = false, skipType1 = false;
+    bool replace = false, replaceType2 = false, skipType1 = false, force = false;
 };
 
 void Export(const ExportOptions& options) {
     std::unique_ptr<CTintmatchPalette> palette = OpenPalette(options.input);
-    CheckWritable(options.output);
-    std::string output = options.output;
-    if (!palette->Export(&output[0], options.skipType1, LayoutVersion(options.layout)))
-        WriteFailed(options.output);
+    ExportPalette(*palette, options.output, options.skipType1, LayoutVersion(options.layout));
 }
 
 void Import(const ImportOptions& options) {
-    CheckReadable(options.input);
+    // Held open while Import reads it: a CSV file that cannot be read is
+    // reported here, and the library never meets it.
+    InputFile csv(options.input);
+    const bool appending = !options.appendTo.empty();
     std::unique_ptr<CTintmatchPalette> palette =
-        options.appendTo.empty() ? std::unique_ptr<CTintmatchPalette>(new CTintmatchPalette())
-                                 : OpenPalette(options.appendTo);
-    CheckWritable(options.output);
-    std::string input = options.input;
-    palette->Import(&input[0], options.replaceType2, options.replace, options.skipType1);
-    // The palette takes the layout of the CSV file unless one is asked for.
-    if (!options.layout.empty()) palette->SetVersion(LayoutVersion(options.layout));
-    std::string output = options.output;
-    if (!palette->Save(&output[0])) WriteFailed(options.output);
+        appending ? OpenPalette(options.appendTo)
+                  : std::unique_ptr<CTintmatchPalette>(new CTintmatchPalette());
+    const int appendedVersion = palette->GetVersion();
+
+    palette->SetVersion(kNoLayout);
+    std::string input = csv.LibraryPath();
+    palette->Import(&input[0], options.replaceType2, options.replace || options.replaceType2,
+                    options.skipType1);
+    const int csvVersion = palette->GetVersion();
+    if (csvVersion == kNoLayout) {
+        throw Failure(kFailed, "no line of " + options.input +
+                                   " is in a known CSV layout: its first line must be a header of 17 (2K1), "
+                                   "19 (2K2), 18 (2K6), 20 (2K7) or 24 (current) fields");
+    }
+
+    // OUT keeps the layout of the palette appended to, unless one is asked for.
+    int version = csvVersion;
+    if (!options.layout.empty()) {
+        version = LayoutVersion(options.layout);
+    } else if (appending) {
+        version = appendedVersion;
+    }
+    palette->SetVersion(version);
+    SaveOptions save;
+    save.force = options.force;
+    // Records read in one layout and saved in another may lose fields.
+    save.reportLosses = LayoutOfVersion(version) != LayoutOfVersion(csvVersion) ||
+                        (appending && LayoutOfVersion(version) != LayoutOfVersion(appendedVersion));
+    SavePalette(*palette, options.output, save);
 }
 
 }  // namespace
@@ -59,14 +84,23 @@ void AddImportCommand(CLI::App& app) {
     auto options = std::make_shared<ImportOptions>();
     command->add_option("IN", options->input, "CSV file")->required();
     command->add_option("OUT", options->output, "palette file to write")->required();
-    command->add_option("--append-to", options->appendTo, "start from the records of this palette file");
-    CLI::Option* replace = command->add_flag("--replace", options->replace,
-                                             "replace the records of --append-to instead of adding");
-    command->add_flag("--replace-type2", options->replaceType2, "replace only the records of type 2")
+    CLI::Option* appendTo = command->add_option(
+        "--append-to", options->appendTo, "start from the records of this palette file (and its layout)");
+    CLI::Option* replace = command
+                               ->add_flag("--replace", options->replace,
+                                          "with --append-to: replace its records instead of adding")
+                               ->needs(appendTo);
+    command
+        ->add_flag("--replace-type2", options->replaceType2,
+                   "with --append-to: replace only its records of type 2, keeping the others")
+        ->needs(appendTo)
         ->excludes(replace);
     command->add_flag("--skip-type1", options->skipType1, "leave out the CSV file's records of type 1");
-    command->add_option("--layout", options->layout, "layout of OUT (default: that of the CSV file)")
+    command
+        ->add_option("--layout", options->layout,
+                     "layout of OUT (default: that of --append-to, else that of the CSV file)")
         ->check(CLI::IsMember(LayoutNames()));
+    command->add_flag("--force", options->force, "write OUT even if it would be read back in another layout");
     command->callback([options] { Import(*options); });
 }
 

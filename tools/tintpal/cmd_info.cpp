@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "commands.h"
+#include "input_file.h"
 #include "tool_support.h"
 
 namespace tool {

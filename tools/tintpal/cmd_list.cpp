@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "input_file.h"
 #include "tool_support.h"
 
 namespace tool {

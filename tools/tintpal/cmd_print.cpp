@@ -4,6 +4,7 @@
 #include <string>
 
 #include "commands.h"
+#include "input_file.h"
 #include "job_options.h"
 #include "tool_support.h"
 

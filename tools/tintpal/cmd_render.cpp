@@ -5,7 +5,9 @@
 #include <string>
 
 #include "commands.h"
+#include "input_file.h"
 #include "job_options.h"
+#include "output_file.h"
 #include "swatch_render.h"
 #include "tool_support.h"
 
@@ -49,9 +51,8 @@ void Render(RenderOptions& options) {
     request.similar = options.job.similar;
     std::unique_ptr<CTintmatchPalette> palette = OpenPalette(options.path);
     PRINT_PALETTE_DATA job = options.job.Job(*palette);
-    WholeFile output(options.output);
-    int pages = RenderSwatchPages(*palette, job, request, output.TempPath());
-    output.Commit();
+    OutputFile output(options.output);
+    int pages = RenderSwatchPages(*palette, job, request, output);
     std::fprintf(stderr, "tintpal: %s: %d page%s%s\n", options.output.c_str(), pages, pages == 1 ? "" : "s",
                  request.format == RenderFormat::pdf
                      ? ""

@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
 
     try {
         app.parse(argc, argv);
+        tool::FinishStandardOutput();
     } catch (const CLI::ParseError& error) {
         int code = app.exit(error);
         return code == 0 ? 0 : tool::kBadUsage;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "logo_bitmaps.h"
+#include "output_file.h"
 #include "swatch_layout.h"
 #include "tool_support.h"
 
@@ -140,12 +141,19 @@ private:
     cairo_font_extents_t unitFont_;
 };
 
-Surface MakeSurface(const RenderRequest& request, const std::string& path, double widthPt, double heightPt) {
+// cairo writes the file through this, so that every failed write reaches
+// the output file, which reports it when it is committed.
+cairo_status_t WriteToOutput(void* output, const unsigned char* bytes, unsigned int length) {
+    return static_cast<OutputFile*>(output)->Write(bytes, length) ? CAIRO_STATUS_SUCCESS
+                                                                  : CAIRO_STATUS_WRITE_ERROR;
+}
+
+Surface MakeSurface(const RenderRequest& request, OutputFile& output, double widthPt, double heightPt) {
     switch (request.format) {
         case RenderFormat::pdf:
-            return Surface(cairo_pdf_surface_create(path.c_str(), widthPt, heightPt));
+            return Surface(cairo_pdf_surface_create_for_stream(WriteToOutput, &output, widthPt, heightPt));
         case RenderFormat::svg:
-            return Surface(cairo_svg_surface_create(path.c_str(), widthPt, heightPt));
+            return Surface(cairo_svg_surface_create_for_stream(WriteToOutput, &output, widthPt, heightPt));
         default: {
             double scale = kPngDotsPerInch / 72.0;
             Surface image(cairo_image_surface_create(CAIRO_FORMAT_RGB24,
@@ -160,7 +168,7 @@ Surface MakeSurface(const RenderRequest& request, const std::string& path, doubl
 }  // namespace
 
 int RenderSwatchPages(CTintmatchPalette& palette, const PRINT_PALETTE_DATA& job, const RenderRequest& request,
-                      const std::string& path) {
+                      OutputFile& output) {
     double widthPt = request.paper.widthMm * kPointsPerMm, heightPt = request.paper.heightMm * kPointsPerMm;
     long long printableWidth = static_cast<long long>(std::floor(request.paper.widthMm - 2 * kPaperMarginMm));
     long long printableHeight =
@@ -173,7 +181,7 @@ int RenderSwatchPages(CTintmatchPalette& palette, const PRINT_PALETTE_DATA& job,
     for (int i = 0; i < palette.GetSize(); ++i) matching += filter.Matches(palette.GetData()[i]) ? 1 : 0;
     if (matching == 0) throw Failure(kFailed, "no record matches the settings");
 
-    Surface surface = MakeSurface(request, path, widthPt, heightPt);
+    Surface surface = MakeSurface(request, output, widthPt, heightPt);
     Context cr(cairo_create(surface.get()));
     PageDrawer drawer(cr.get(), geometry.variant);
     SwatchPages pages(palette.GetData(), palette.GetSize(), matching, job, request.similar, geometry);
@@ -203,14 +211,17 @@ int RenderSwatchPages(CTintmatchPalette& palette, const PRINT_PALETTE_DATA& job,
         throw Failure(kBadUsage, "there is no page " + std::to_string(request.pageNumber) +
                                      "; the print-out has " + std::to_string(count));
     }
-    if (request.format == RenderFormat::png &&
-        cairo_surface_write_to_png(surface.get(), path.c_str()) != CAIRO_STATUS_SUCCESS) {
-        throw Failure(kFailed, "cannot write the PNG image");
-    }
     cr.reset();
+    cairo_status_t status = request.format == RenderFormat::png
+                                ? cairo_surface_write_to_png_stream(surface.get(), WriteToOutput, &output)
+                                : CAIRO_STATUS_SUCCESS;
     cairo_surface_finish(surface.get());
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
-        throw Failure(kFailed, "cannot write the image");
+    if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface.get());
+    // A failed write is the output file's to report, with its cause: its
+    // Commit fails then.
+    if (status != CAIRO_STATUS_SUCCESS && status != CAIRO_STATUS_WRITE_ERROR)
+        throw Failure(kFailed, "cannot draw the pages: " + std::string(cairo_status_to_string(status)));
+    output.Commit();
     return count;
 }
 

@@ -26,10 +26,12 @@ struct RenderRequest {
     bool similar = false;
 };
 
-// Draws the pages into `path` (a temporary file of the caller's); returns
-// the number of pages of the print-out. The caller's job block gives the six
-// settings, the channels and the footer texts, as for printing.
+class OutputFile;
+
+// Draws the pages into `output` and commits it; returns the number of pages
+// of the print-out. The caller's job block gives the six settings, the
+// channels and the footer texts, as for printing.
 int RenderSwatchPages(CTintmatchPalette& palette, const PRINT_PALETTE_DATA& job, const RenderRequest& request,
-                      const std::string& path);
+                      OutputFile& output);
 
 }  // namespace tool

@@ -3,14 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <sstream>
 
-namespace fs = std::filesystem;
-
 namespace tool {
-
-namespace {
 
 std::string Cause(int error) {
     switch (error) {
@@ -19,44 +14,25 @@ std::string Cause(int error) {
         case EACCES:
         case EPERM:
             return "permission denied";
+        case EWOULDBLOCK:
+#if EAGAIN != EWOULDBLOCK
+        case EAGAIN:
+#endif
+        case EBUSY:
+            return "another program has it open";
+        case ENOSPC:
+            return "the disk is full";
+        case EFBIG:
+            return "the file would pass the size limit";
+        case EROFS:
+            return "the disk is read-only";
+        case EISDIR:
+            return "it is a folder";
+        case ELOOP:
+            return "too many symbolic links";
         default:
             return std::strerror(error);
     }
-}
-
-}  // namespace
-
-void CheckReadable(const std::string& path) {
-    std::error_code error;
-    if (fs::is_directory(path, error)) throw Failure(kFailed, "cannot open " + path + ": it is a folder");
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) throw Failure(kFailed, "cannot open " + path + ": " + Cause(errno));
-    std::fclose(file);
-}
-
-void CheckWritable(const std::string& path) {
-    std::error_code error;
-    if (fs::is_directory(path, error)) throw Failure(kFailed, "cannot write " + path + ": it is a folder");
-    fs::path folder = fs::path(path).parent_path();
-    if (!folder.empty() && !fs::is_directory(folder, error)) {
-        throw Failure(kFailed, "cannot write " + path + ": no such folder");
-    }
-}
-
-void WriteFailed(const std::string& path) {
-    CheckWritable(path);
-    throw Failure(kFailed,
-                  "cannot write " + path +
-                      ": the file could not be replaced (no permission, no room, or another program has it "
-                      "open); it is unchanged");
-}
-
-std::unique_ptr<CTintmatchPalette> OpenPalette(const std::string& path) {
-    CheckReadable(path);
-    std::unique_ptr<CTintmatchPalette> palette(new CTintmatchPalette());
-    std::string copy = path;
-    palette->Open(&copy[0]);
-    return palette;
 }
 
 const std::vector<std::string>& LayoutNames() {
@@ -71,6 +47,22 @@ int LayoutVersion(const std::string& name) {
         if (names[i] == name) return static_cast<int>(i);
     }
     throw Failure(kBadUsage, "unknown layout '" + name + "': expected 2k1 to 2k7 or current");
+}
+
+void FinishStandardOutput() {
+    errno = 0;
+    bool written = std::fflush(stdout) == 0 && !std::ferror(stdout);
+    int cause = errno;
+    if (std::fclose(stdout) != 0 && written) {
+        written = false;
+        cause = errno;
+    }
+    if (!written)
+        throw Failure(kFailed, "cannot write to standard output: " + Cause(cause != 0 ? cause : EIO));
+}
+
+int LayoutOfVersion(int version) {
+    return version >= 0 && version < TINTPAL_CURRENT_VERSION ? version : TINTPAL_CURRENT_VERSION;
 }
 
 std::string LayoutLabel(int version) {
@@ -139,23 +131,6 @@ std::string NameOf(const PR_PALETTE_RECORD_V3& record) {
     size_t length =
         end ? static_cast<size_t>(static_cast<const char*>(end) - record.name) : sizeof record.name;
     return std::string(record.name, length);
-}
-
-WholeFile::WholeFile(std::string target) : target_(std::move(target)), temp_(target_ + ".partial") {
-    CheckWritable(target_);
-}
-
-WholeFile::~WholeFile() {
-    if (committed_) return;
-    std::error_code ignored;
-    fs::remove(temp_, ignored);
-}
-
-void WholeFile::Commit() {
-    std::error_code error;
-    fs::rename(temp_, target_, error);
-    if (error) throw Failure(kFailed, "cannot write " + target_ + ": " + error.message());
-    committed_ = true;
 }
 
 }  // namespace tool

@@ -1,11 +1,9 @@
 // What the commands of the tintpal tool share: failures as one sentence
-// with an exit code, opening palettes with the cause of a failure, layout
-// names, the six settings filters, colours, and output files that appear
-// whole or not at all.
+// with an exit code, the causes of failed file operations, layout names, the
+// six settings filters and colours.
 #pragma once
 
 #include <CLI/CLI.hpp>
-#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -29,20 +27,19 @@ private:
     int exitCode_;
 };
 
-// "cannot open PATH: CAUSE" unless PATH is a readable file.
-void CheckReadable(const std::string& path);
+// Why a file operation failed, in words, for an errno value.
+std::string Cause(int error);
 
-// "cannot write PATH: CAUSE" when PATH is a folder or its folder is missing.
-void CheckWritable(const std::string& path);
-// The failure of a library call that should have written PATH.
-[[noreturn]] void WriteFailed(const std::string& path);
-
-// Opens a palette file; a missing, unreadable or folder path is a failure.
-std::unique_ptr<CTintmatchPalette> OpenPalette(const std::string& path);
+// Flushes and closes standard output; a failure is a Failure, so that
+// output lost on a full disk or a closed pipe is never a success.
+void FinishStandardOutput();
 
 // Layout names as people type them: 2k1 ... 2k7 and current; versions 0..7.
 const std::vector<std::string>& LayoutNames();
 int LayoutVersion(const std::string& name);
+// The layout a palette of this version is saved in: 0..6, or 7 (current)
+// for every other value.
+int LayoutOfVersion(int version);
 // "2K1" ... "2K7", "current" for a palette's version.
 std::string LayoutLabel(int version);
 
@@ -64,24 +61,5 @@ std::vector<int> ParseNumberList(const std::string& text, size_t count, int low,
 
 // The record's name up to its terminator or the field's end.
 std::string NameOf(const PR_PALETTE_RECORD_V3& record);
-
-// Writes an output file through a temporary file beside it, so that the
-// target appears whole or not at all.
-class WholeFile {
-public:
-    explicit WholeFile(std::string target);
-    ~WholeFile();  // removes the temporary file unless committed
-    WholeFile(const WholeFile&) = delete;
-    WholeFile& operator=(const WholeFile&) = delete;
-
-    const std::string& TempPath() const { return temp_; }
-    // Replaces the target with the temporary file; a failure is a Failure.
-    void Commit();
-
-private:
-    std::string target_;
-    std::string temp_;
-    bool committed_ = false;
-};
 
 }  // namespace tool

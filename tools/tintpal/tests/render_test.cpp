@@ -29,7 +29,9 @@ unsigned PixelAt(const std::string& png, long long xUnits, long long yUnits) {
     cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
     unsigned pixel = 0xFFFFFFFF;
     if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
-        auto dots = [](long long units) { return static_cast<int>((6.35 + static_cast<double>(units) / 10.0) / 25.4 * 100); };
+        auto dots = [](long long units) {
+            return static_cast<int>((6.35 + static_cast<double>(units) / 10.0) / 25.4 * 100);
+        };
         int x = dots(xUnits), y = dots(yUnits);
         cairo_surface_flush(image);
         const unsigned char* row =
@@ -90,7 +92,7 @@ TEST_F(ToolOnSample, AFailedRenderLeavesNoFile) {
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.err, "tintpal: there is no page 4; the print-out has 3\n");
     EXPECT_FALSE(FileExists(png));
-    EXPECT_FALSE(FileExists(png + ".partial"));
+    EXPECT_EQ(LeftOver(dir_.Path()), std::vector<std::string>());
 
     run = Tool(dir_, {"render", palette_, "-o", dir_.File("pages.doc")});
     EXPECT_EQ(run.exitCode, 2);

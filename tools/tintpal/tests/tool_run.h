@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,16 +36,24 @@ struct ToolRun {
     std::string out, err;
 };
 
-// Runs the tool with the arguments (each quoted) through the shell, with
-// standard output and error caught in files of `dir`.
-inline ToolRun Tool(const TempDir& dir, const std::vector<std::string>& arguments) {
+// The tool and its arguments, each quoted, as a command line.
+inline std::string ToolCommand(const std::vector<std::string>& arguments) {
     std::string command = "\"" + ToolPath() + "\"";
     for (const std::string& argument : arguments) command += " \"" + argument + "\"";
+    return command;
+}
+
+// Runs a command line through the shell, with standard output and error
+// caught in files of `dir`.
+inline ToolRun RunCommand(const TempDir& dir, std::string command) {
     std::string out = dir.File("stdout.txt"), err = dir.File("stderr.txt");
-    command += " >\"" + out + "\" 2>\"" + err + "\"";
 #ifdef _WIN32
+    command += " >\"" + out + "\" 2>\"" + err + "\"";
     // cmd.exe takes the outer quotes off a command that starts with one.
     command = "\"" + command + "\"";
+#else
+    // A group, so that the redirection covers every command of a pipeline.
+    command = "{ " + command + "; } >\"" + out + "\" 2>\"" + err + "\"";
 #endif
     int status = std::system(command.c_str());
 #ifndef _WIN32
@@ -60,6 +69,25 @@ inline ToolRun Tool(const TempDir& dir, const std::vector<std::string>& argument
         *text = plain;
     }
     return run;
+}
+
+// Runs the tool with the arguments.
+inline ToolRun Tool(const TempDir& dir, const std::vector<std::string>& arguments) {
+    return RunCommand(dir, ToolCommand(arguments));
+}
+
+// Temporary files that a writer left in a folder: the unique names made
+// beside a target (TARGET.XXXXXX on Linux, tplXXXX.tmp on Windows).
+inline std::vector<std::string> LeftOver(const std::string& folder) {
+    std::vector<std::string> left;
+    if (!FileExists(folder)) return left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::string name = entry.path().filename().string();
+        bool beside = name.size() > 7 && name[name.size() - 7] == '.' && name.find('.') < name.size() - 7;
+        bool windows = name.rfind("tpl", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".tmp";
+        if (beside || windows) left.push_back(name);
+    }
+    return left;
 }
 
 inline std::vector<std::string> Lines(const std::string& text) {

@@ -1,0 +1,82 @@
+#include "input_file.h"
+
+#include <cerrno>
+#include <filesystem>
+
+#include "file_access.h"
+#include "tool_support.h"
+
+namespace fs = std::filesystem;
+
+namespace tool {
+
+namespace {
+
+[[noreturn]] void CannotOpen(const std::string& path, const std::string& cause) {
+    throw Failure(kFailed, "cannot open " + path + ": " + cause);
+}
+
+}  // namespace
+
+InputFile::InputFile(const std::string& path) : libraryPath_(path) {
+    std::error_code error;
+    fs::file_status status = fs::status(path, error);
+    if (error && status.type() != fs::file_type::not_found) CannotOpen(path, Cause(error.value()));
+    switch (status.type()) {
+        case fs::file_type::not_found:
+            CannotOpen(path, Cause(ENOENT));
+        case fs::file_type::directory:
+            CannotOpen(path, "it is a folder");
+        case fs::file_type::character:
+        case fs::file_type::block:
+            CannotOpen(path, "it is a device, not a file");
+        case fs::file_type::regular:
+            break;
+        default:  // a pipe, FIFO or socket: read once, to its end
+            CopyFromStream(path);
+            break;
+    }
+    held_ = tintpal::OpenSharedRead(libraryPath_.c_str());
+    if (!held_) CannotOpen(path, Cause(errno));
+}
+
+InputFile::~InputFile() {
+    if (held_) std::fclose(held_);
+}
+
+void InputFile::CopyFromStream(const std::string& path) {
+    scratch_.reset(new ScratchFolder());
+    libraryPath_ = scratch_->File("input");
+    FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in) CannotOpen(path, Cause(errno));
+    FILE* copy = std::fopen(libraryPath_.c_str(), "wb");
+    if (!copy) {
+        int cause = errno;
+        std::fclose(in);
+        CannotOpen(path, "no room for a copy of what it holds: " + Cause(cause));
+    }
+    char block[1 << 16];
+    size_t got = 0;
+    bool copied = true;
+    while (copied && (got = std::fread(block, 1, sizeof block, in)) > 0)
+        copied = std::fwrite(block, 1, got, copy) == got;
+    int cause = errno;
+    bool readFailed = std::ferror(in) != 0;
+    std::fclose(in);
+    if (std::fclose(copy) != 0 && copied) {
+        copied = false;
+        cause = errno;
+    }
+    if (readFailed) CannotOpen(path, "reading it failed: " + Cause(cause));
+    if (!copied) CannotOpen(path, "no room for a copy of what it holds: " + Cause(cause));
+}
+
+std::unique_ptr<CTintmatchPalette> OpenPalette(const std::string& path) {
+    InputFile input(path);
+    std::unique_ptr<CTintmatchPalette> palette(new CTintmatchPalette());
+    std::string name = input.LibraryPath();
+    palette->Open(&name[0]);
+    return palette;
+}
+
+}  // namespace tool

@@ -1,0 +1,40 @@
+// Input files as the library will read them. A palette or CSV file is
+// opened as the library opens it (sharing read access only) and held open
+// while the library reads it by name, so that a file that cannot be read is
+// reported with its cause instead of being taken for an empty one. Input
+// that is not a regular file (a pipe) is first copied into a scratch file,
+// since the library seeks in what it reads.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "scratch_folder.h"
+#include "tintpal.h"
+
+namespace tool {
+
+class InputFile {
+public:
+    // A Failure "cannot open PATH: CAUSE" when it cannot be read.
+    explicit InputFile(const std::string& path);
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    // The name to give the library: the file itself or its copy.
+    const std::string& LibraryPath() const { return libraryPath_; }
+
+private:
+    void CopyFromStream(const std::string& path);
+
+    std::unique_ptr<ScratchFolder> scratch_;
+    std::string libraryPath_;
+    FILE* held_ = nullptr;
+};
+
+// Opens a palette file through an InputFile.
+std::unique_ptr<CTintmatchPalette> OpenPalette(const std::string& path);
+
+}  // namespace tool

@@ -1,0 +1,469 @@
+// The tool's failure paths as a person meets them: the built program on
+// real files in a temporary folder. Each row gives what was run, the exit
+// code, the sentence on standard error, and what became of the file it
+// would have written: byte-identical when it existed, absent when it did
+// not, with no temporary file left beside it. Rows that need a pipe, a
+// device, a full or read-only disk or a symbolic link run on Linux only;
+// the rest run under Wine as well.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tool_run.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// Holds a file as another program that is writing it would: no one else may
+// read it (Windows), or it carries an exclusive lock (Linux).
+class HeldByAnotherProgram {
+public:
+    explicit HeldByAnotherProgram(const std::string& path) {
+#ifdef _WIN32
+        handle_ = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+        EXPECT_NE(handle_, INVALID_HANDLE_VALUE) << path;
+#else
+        fd_ = open(path.c_str(), O_RDWR);
+        EXPECT_GE(fd_, 0) << path;
+        EXPECT_EQ(flock(fd_, LOCK_EX), 0) << path;
+#endif
+    }
+    ~HeldByAnotherProgram() {
+#ifdef _WIN32
+        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+#else
+        if (fd_ >= 0) close(fd_);
+#endif
+    }
+    HeldByAnotherProgram(const HeldByAnotherProgram&) = delete;
+    HeldByAnotherProgram& operator=(const HeldByAnotherProgram&) = delete;
+
+private:
+#ifdef _WIN32
+    HANDLE handle_;
+#else
+    int fd_;
+#endif
+};
+
+// What became of a target: byte-identical when it existed, still absent
+// when it did not, and nothing left beside it.
+struct TargetState {
+    explicit TargetState(std::string path)
+        : path_(std::move(path)), existed_(FileExists(path_)), bytes_(existed_ ? ReadFileBytes(path_) : "") {}
+
+    void ExpectUntouched(const std::string& context) const {
+        EXPECT_EQ(FileExists(path_), existed_) << path_ << ", " << context;
+        if (existed_) {
+            EXPECT_EQ(ReadFileBytes(path_), bytes_) << path_ << ", " << context;
+        }
+        EXPECT_EQ(LeftOver(std::filesystem::path(path_).parent_path().string()), std::vector<std::string>())
+            << context;
+    }
+
+private:
+    std::string path_;
+    bool existed_;
+    std::string bytes_;
+};
+
+class ToolFailures : public ToolOnSample {
+protected:
+    // A CSV file of the sample palette, exported by the tool.
+    std::string SampleCsv() {
+        std::string csv = dir_.File("sample.csv");
+        if (!FileExists(csv)) {
+            EXPECT_EQ(Tool(dir_, {"export", palette_, csv}).exitCode, 0);
+        }
+        return csv;
+    }
+
+    // The commands that read a file, the file given as `input`; each writes
+    // nothing but `dir_/out.*`.
+    std::vector<std::vector<std::string>> Readers(const std::string& input, const std::string& csvInput) {
+        std::vector<std::vector<std::string>> readers = {
+            {"info", input},
+            {"list", input},
+            {"lookup", input, "#000000"},
+            {"convert", input, dir_.File("out.pal"), "--layout", "2k1"},
+            {"export", input, dir_.File("out.csv")},
+            {"import", csvInput, dir_.File("out.pal")},
+            {"import", SampleCsv(), dir_.File("out.pal"), "--append-to", input},
+        };
+#ifndef _WIN32
+        readers.push_back({"render", input, "-o", dir_.File("out.pdf")});
+#endif
+        return readers;
+    }
+
+    // The commands that write `target`, with its name's extension.
+    std::vector<std::vector<std::string>> Writers(const std::string& folder) {
+        std::vector<std::vector<std::string>> writers = {
+            {"convert", palette_, folder + "/out.pal", "--layout", "current"},
+            {"export", palette_, folder + "/out.csv"},
+            {"import", SampleCsv(), folder + "/out.pal"},
+        };
+#ifndef _WIN32
+        writers.push_back({"render", palette_, "-o", folder + "/out.pdf"});
+#endif
+        return writers;
+    }
+
+    static const std::string& TargetOf(const std::vector<std::string>& command) {
+        return command[0] == "render" ? command[3] : command[2];
+    }
+
+    static std::string Shown(const std::vector<std::string>& command) {
+        std::string text;
+        for (const std::string& argument : command) text += argument + " ";
+        return text;
+    }
+};
+
+TEST_F(ToolFailures, AnInputThatCannotBeReadIsNamedWithItsCause) {
+    std::string missing = dir_.File("missing.pal");
+    std::string held = dir_.File("held.pal");
+    WriteFileBytes(held, ReadFileBytes(palette_));
+    struct Input {
+        std::string path, cause;
+    };
+    std::vector<Input> inputs = {
+        {missing, "no such file"}, {dir_.Path(), "it is a folder"}, {held, "another program has it open"}};
+#ifndef _WIN32
+    inputs.push_back({"/dev/zero", "it is a device, not a file"});
+#endif
+    HeldByAnotherProgram holder(held);
+    for (const Input& input : inputs) {
+        for (const std::vector<std::string>& command : Readers(input.path, input.path)) {
+            TargetState out(dir_.File("out.pal"));
+            ToolRun run = Tool(dir_, command);
+            EXPECT_EQ(run.exitCode, 1) << Shown(command);
+            EXPECT_EQ(run.err, "tintpal: cannot open " + input.path + ": " + input.cause + "\n")
+                << Shown(command);
+            EXPECT_EQ(run.out, "") << Shown(command);
+            out.ExpectUntouched(Shown(command));
+        }
+    }
+}
+
+TEST_F(ToolFailures, OddPalettesAreReadForWhatTheyHold) {
+    std::string sample = ReadFileBytes(palette_);
+    std::string noise;
+    for (int i = 0; i < 1000; ++i) noise += static_cast<char>((i * 7919 + 13) % 251);
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* records;  // as info shows them
+    } files[] = {
+        {"empty.pal", "", "records:  0\n"},
+        {"noise.pal", noise, "records:  7\n"},
+        {"cut.pal", sample.substr(0, 50), "records:  0\n"},
+        {"cut-in-record-3.pal", sample.substr(0, 3 * 140 - 20), "records:  2\n"},
+    };
+    for (const auto& file : files) {
+        std::string path = dir_.File(file.name);
+        WriteFileBytes(path, file.bytes);
+        ToolRun info = Tool(dir_, {"info", path});
+        EXPECT_EQ(info.exitCode, 0) << file.name << info.err;
+        EXPECT_NE(info.out.find(file.records), std::string::npos) << file.name << info.out;
+        std::string copy = dir_.File("copy.pal");
+        EXPECT_EQ(Tool(dir_, {"convert", path, copy, "--layout", "current", "--force"}).exitCode, 0)
+            << file.name;
+    }
+}
+
+TEST_F(ToolFailures, AFileThatCannotBeWrittenStaysAsItWas) {
+    std::string held = dir_.File("held");
+    ASSERT_EQ(std::system(("mkdir \"" + held + "\"").c_str()), 0);
+    for (const std::vector<std::string>& command : Writers(held)) {
+        const std::string& target = TargetOf(command);
+        WriteFileBytes(target, "old bytes");
+        TargetState before(target);
+        HeldByAnotherProgram holder(target);
+        ToolRun run = Tool(dir_, command);
+        EXPECT_EQ(run.exitCode, 1) << Shown(command);
+        EXPECT_EQ(run.err, "tintpal: cannot write " + target +
+                               ": another program has it open; the file is unchanged\n")
+            << Shown(command);
+        before.ExpectUntouched(Shown(command));
+    }
+
+    std::string noFolder = dir_.File("no-folder");
+    for (const std::vector<std::string>& command : Writers(noFolder)) {
+        ToolRun run = Tool(dir_, command);
+        EXPECT_EQ(run.exitCode, 1) << Shown(command);
+        EXPECT_EQ(run.err, "tintpal: cannot write " + TargetOf(command) + ": no such folder\n");
+        EXPECT_FALSE(FileExists(noFolder));
+    }
+
+    for (std::vector<std::string> command : Writers(dir_.Path())) {
+        std::string folder = TargetOf(command);
+        ASSERT_EQ(std::system(("mkdir \"" + folder + "\"").c_str()), 0);
+        ToolRun run = Tool(dir_, command);
+        EXPECT_EQ(run.exitCode, 1) << Shown(command);
+        EXPECT_EQ(run.err, "tintpal: cannot write " + folder + ": it is a folder\n");
+        EXPECT_EQ(FilesIn(folder), 0u);
+        ASSERT_EQ(std::system(("rmdir \"" + folder + "\"").c_str()), 0);
+    }
+}
+
+TEST_F(ToolFailures, ImportSaysWhenNoLineIsInAKnownLayout) {
+    std::string out = dir_.File("out.pal");
+    WriteFileBytes(out, "old bytes");
+    const char* const texts[] = {"", "just,some,words\n1,2,3\n", "\x01\x02\x03 binary bytes\n"};
+    for (const char* text : texts) {
+        std::string csv = dir_.File("junk.csv");
+        WriteFileBytes(csv, text);
+        for (std::vector<std::string> command : std::vector<std::vector<std::string>>{
+                 {"import", csv, out}, {"import", csv, out, "--append-to", palette_}}) {
+            ToolRun run = Tool(dir_, command);
+            EXPECT_EQ(run.exitCode, 1) << Shown(command);
+            EXPECT_EQ(run.err,
+                      "tintpal: no line of " + csv +
+                          " is in a known CSV layout: its first line must be a header of 17 (2K1), 19 "
+                          "(2K2), 18 (2K6), 20 (2K7) or 24 (current) fields\n");
+            EXPECT_EQ(ReadFileBytes(out), "old bytes");
+        }
+    }
+}
+
+TEST_F(ToolFailures, ImportReplacesKeepsTheLayoutAppendedToAndSaysWhatIsLost) {
+    std::string csv = SampleCsv(), out = dir_.File("out.pal");
+    int type2 = 0;
+    for (int i = 0; i < sample_.GetSize(); ++i) type2 += sample_.GetAt(i).type == 2 ? 1 : 0;
+    ASSERT_GT(type2, 0);
+
+    // --replace-type2 keeps the records of other types and replaces type 2.
+    ASSERT_EQ(Tool(dir_, {"import", csv, out, "--append-to", palette_, "--replace-type2"}).exitCode, 0);
+    CTintmatchPalette replaced;
+    std::string path = out;
+    EXPECT_EQ(replaced.Open(&path[0]), 2 * sample_.GetSize() - type2);
+    for (int i = 0; i < sample_.GetSize() - type2; ++i) EXPECT_NE(replaced.GetAt(i).type, 2);
+
+    // Appending to a 2K1 palette saves 2K1 and says what 2K1 does not keep.
+    std::string legacy = dir_.File("legacy.pal");
+    ASSERT_EQ(Tool(dir_, {"convert", palette_, legacy, "--layout", "2k1"}).exitCode, 0);
+    ToolRun append = Tool(dir_, {"import", csv, out, "--append-to", legacy});
+    EXPECT_EQ(append.exitCode, 0) << append.err;
+    EXPECT_NE(append.err.find("tintpal: note: the 2k1 layout does not keep these fields as they were"),
+              std::string::npos)
+        << append.err;
+    EXPECT_NE(append.err.find("name ("), std::string::npos) << append.err;
+    EXPECT_NE(Tool(dir_, {"info", out}).out.find("layout:   2K1\nrecords:  602\n"), std::string::npos);
+
+    // So does --layout; the CSV's own layout saves silently.
+    EXPECT_NE(Tool(dir_, {"import", csv, out, "--layout", "2k7"}).err.find("note: the 2k7 layout"),
+              std::string::npos);
+    EXPECT_EQ(Tool(dir_, {"import", csv, out}).err, "");
+
+    ToolRun usage = Tool(dir_, {"import", csv, out, "--replace"});
+    EXPECT_EQ(usage.exitCode, 2);
+    EXPECT_NE(usage.err.find("--replace requires --append-to"), std::string::npos) << usage.err;
+    EXPECT_EQ(Tool(dir_, {"import", csv, out, "--replace-type2"}).exitCode, 2);
+}
+
+TEST_F(ToolFailures, AFileThatWouldBeReadInAnotherLayoutIsNotWritten) {
+    // Two records of type 2 with the same printer and mode: in 2K5 their CC
+    // bytes "CUS" agree at byte 114, where the 2K4 test looks.
+    CTintmatchPalette two;
+    PR_PALETTE_RECORD_V3 record = sample_.GetAt(0);
+    record.type = 2;
+    two.SetAtGrow(0, record);
+    record.red = static_cast<BYTE>(record.red + 1);
+    two.SetAtGrow(1, record);
+    std::string twoPath = dir_.File("two.pal"), out = dir_.File("t5.pal");
+    ASSERT_TRUE(two.Save(&twoPath[0]));
+
+    ToolRun refused = Tool(dir_, {"convert", twoPath, out, "--layout", "2k5"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err,
+              "tintpal: " + out +
+                  " would be read back as 2K4, not as 2K5: its first two records agree on printer, "
+                  "mode and ink type where the 2K4 layout keeps them, which is how a reader tells a "
+                  "2K4 file (--force writes it anyway)\n");
+    EXPECT_FALSE(FileExists(out));
+
+    ToolRun forced = Tool(dir_, {"convert", twoPath, out, "--layout", "2k5", "--force"});
+    EXPECT_EQ(forced.exitCode, 0);
+    EXPECT_NE(forced.err.find("tintpal: warning: " + out + " would be read back as 2K4"), std::string::npos);
+    EXPECT_NE(Tool(dir_, {"info", out}).out.find("layout:   2K4"), std::string::npos);
+}
+
+TEST_F(ToolFailures, BadOptionValuesAreUsageErrors) {
+    std::string out = dir_.File("out.pal");
+    const struct {
+        std::vector<std::string> arguments;
+        std::string sentence;  // part of what standard error says
+    } cases[] = {
+        {{}, "A subcommand is required"},
+        {{"frobnicate"}, "A subcommand is required"},
+        {{"list"}, "FILE is required"},
+        {{"list", palette_, "--printer", "256"}, "--printer"},
+        {{"list", palette_, "--format", "xml"}, "--format"},
+        {{"lookup", palette_, "#12345"}, "bad colour '#12345': expected #RRGGBB or R,G,B"},
+        {{"lookup", palette_, "1,2,300"}, "bad colour '1,2,300': expected #RRGGBB or R,G,B"},
+        {{"lookup", palette_, "1,2,3", "--device", "1,2,3"}, "bad device settings '1,2,3'"},
+        {{"convert", palette_, out, "--layout", "2k9"}, "--layout"},
+        {{"convert", palette_, out}, "--layout is required"},
+        {{"export", palette_, out, "--layout", "2k3"}, "--layout"},
+        {{"import", palette_, out, "--replace"}, "--replace requires --append-to"},
+#ifndef _WIN32
+        {{"render", palette_, "-o", dir_.File("out.pdf"), "--page", "0x0mm"}, "bad page size '0x0mm'"},
+        {{"render", palette_, "-o", dir_.File("out.txt")}, "cannot tell the format of"},
+        {{"render", palette_, "-o", dir_.File("out.png"), "--page-number", "9"}, "there is no page 9"},
+#endif
+    };
+    for (const auto& c : cases) {
+        ToolRun run = Tool(dir_, c.arguments);
+        EXPECT_EQ(run.exitCode, 2) << c.sentence;
+        EXPECT_NE(run.err.find(c.sentence), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_FALSE(FileExists(out));
+    EXPECT_FALSE(FileExists(dir_.File("out.png")));
+    EXPECT_EQ(Tool(dir_, {"--help"}).exitCode, 0);
+    EXPECT_NE(Tool(dir_, {"--version"}).out.find("tintpal "), std::string::npos);
+}
+
+#ifndef _WIN32
+
+// Runs `script` as root of a private mount namespace, where `disk` (a
+// folder of the test) can carry a small file system of its own; the mount
+// ends with the script. False when this machine cannot make one.
+bool InPrivateMounts(const TempDir& dir, const std::string& script, ToolRun& run) {
+    if (std::system("unshare -rm true >/dev/null 2>&1") != 0) return false;
+    std::string file = dir.File("script.sh");
+    WriteFileBytes(file, script);
+    run = RunCommand(dir, "unshare -rm sh \"" + file + "\"");
+    return true;
+}
+
+TEST_F(ToolFailures, AFullOrReadOnlyDiskLeavesTheFileAsItWas) {
+    std::string disk = dir_.File("disk");
+    ASSERT_EQ(std::system(("mkdir \"" + disk + "\"").c_str()), 0);
+    const struct {
+        const char* mount;
+        const char* cause;
+    } disks[] = {
+        {"mount -t tmpfs -o size=16k tmpfs \"$disk\"", "the disk is full"},
+        {"mount -t tmpfs -o size=16k tmpfs \"$disk\" && printf 'old bytes' >\"$target\" && "
+         "mount -o remount,ro \"$disk\"",
+         "the disk is read-only"},
+    };
+    for (const auto& kind : disks) {
+        for (const std::vector<std::string>& command : Writers(disk)) {
+            const std::string& target = TargetOf(command);
+            // The target and the folder's listing are copied out before the
+            // file system goes with the namespace.
+            std::string script = "disk='" + disk + "'; target='" + target + "'\n" + kind.mount +
+                                 " || exit 99\n"
+                                 "[ -f \"$target\" ] || printf 'old bytes' >\"$target\"\n" +
+                                 ToolCommand(command) + "\nstatus=$?\n" + "cp \"$target\" '" +
+                                 dir_.File("after") + "'\nls -A \"$disk\" >'" + dir_.File("listing") +
+                                 "'\nexit $status\n";
+            ToolRun run;
+            if (!InPrivateMounts(dir_, script, run)) GTEST_SKIP() << "no private mount namespace here";
+            ASSERT_NE(run.exitCode, 99) << run.err;
+            EXPECT_EQ(run.exitCode, 1) << Shown(command) << kind.cause;
+            EXPECT_EQ(run.err,
+                      "tintpal: cannot write " + target + ": " + kind.cause + "; the file is unchanged\n");
+            EXPECT_EQ(ReadFileBytes(dir_.File("after")), "old bytes") << Shown(command);
+            EXPECT_EQ(ReadFileBytes(dir_.File("listing")),
+                      std::string(target.substr(disk.size() + 1)) + "\n");
+        }
+    }
+}
+
+TEST_F(ToolFailures, WritingThroughALinkReplacesTheFileItPointsAtAndKeepsItsPermissions) {
+    for (const std::vector<std::string>& command : Writers(dir_.Path())) {
+        const std::string& target = TargetOf(command);
+        std::string real = target + "-real";
+        std::remove(target.c_str());
+        WriteFileBytes(real, "old bytes");
+        ASSERT_EQ(chmod(real.c_str(), 0640), 0);
+        ASSERT_EQ(symlink(real.c_str(), target.c_str()), 0);
+        ToolRun run = Tool(dir_, command);
+        EXPECT_EQ(run.exitCode, 0) << Shown(command) << run.err;
+        struct stat link, file;
+        ASSERT_EQ(lstat(target.c_str(), &link), 0);
+        EXPECT_TRUE(S_ISLNK(link.st_mode)) << "the link was replaced: " << Shown(command);
+        ASSERT_EQ(stat(real.c_str(), &file), 0);
+        EXPECT_EQ(file.st_mode & 07777, 0640u) << Shown(command);
+        EXPECT_NE(ReadFileBytes(real), "old bytes") << Shown(command);
+        EXPECT_GT(file.st_size, 1000) << Shown(command);
+    }
+}
+
+TEST_F(ToolFailures, PipesAreReadWhole) {
+    std::string csv = SampleCsv(), out = dir_.File("out.pal");
+    ToolRun info = RunCommand(dir_, "cat \"" + palette_ + "\" | " + ToolCommand({"info", "/dev/stdin"}));
+    EXPECT_EQ(info.exitCode, 0) << info.err;
+    EXPECT_NE(info.out.find("records:  301\n"), std::string::npos) << info.out;
+
+    ToolRun convert =
+        RunCommand(dir_, "cat \"" + palette_ + "\" | " +
+                             ToolCommand({"convert", "/dev/stdin", out, "--layout", "current"}));
+    EXPECT_EQ(convert.exitCode, 0) << convert.err;
+    EXPECT_EQ(ReadFileBytes(out), ReadFileBytes(palette_));
+
+    std::remove(out.c_str());
+    ToolRun import = RunCommand(dir_, "cat \"" + csv + "\" | " + ToolCommand({"import", "/dev/stdin", out}));
+    EXPECT_EQ(import.exitCode, 0) << import.err;
+    EXPECT_EQ(ReadFileBytes(out), ReadFileBytes(palette_));
+}
+
+TEST_F(ToolFailures, OutputLostOnStandardOutputIsAFailure) {
+    for (std::vector<std::string> command : std::vector<std::vector<std::string>>{
+             {"info", palette_}, {"list", palette_, "--format", "csv"}, {"lookup", palette_, "1,2,3"}}) {
+        ToolRun run = RunCommand(dir_, ToolCommand(command) + " >/dev/full");
+        EXPECT_EQ(run.exitCode, 1) << Shown(command);
+        EXPECT_EQ(run.err, "tintpal: cannot write to standard output: the disk is full\n");
+    }
+}
+
+// Whatever the order in which two commands meet one file, a reader gets the
+// whole palette or a sentence, never an empty one; writers never mix.
+TEST_F(ToolFailures, CommandsThatMeetOneFileNeverLoseIt) {
+    std::string csv = dir_.File("copy.csv");
+    std::string script = "i=0; while [ $i -lt 20 ]; do " +
+                         ToolCommand({"convert", palette_, palette_, "--layout", "current"}) +
+                         " 2>/dev/null; i=$((i+1)); done &\n"
+                         "i=0; while [ $i -lt 20 ]; do " +
+                         ToolCommand({"export", palette_, csv}) + " 2>>'" + dir_.File("errors") +
+                         "' && wc -l <'" + csv + "' >>'" + dir_.File("lines") + "'; i=$((i+1)); done\nwait\n";
+    WriteFileBytes(dir_.File("race.sh"), script);
+    RunCommand(dir_, "sh \"" + dir_.File("race.sh") + "\"");
+    for (const std::string& line : Lines(ReadFileBytes(dir_.File("lines")))) EXPECT_EQ(line, "302");
+    for (const std::string& line : Lines(ReadFileBytes(dir_.File("errors"))))
+        EXPECT_EQ(line, "tintpal: cannot open " + palette_ + ": another program has it open");
+
+    std::string pdf = dir_.File("both.pdf");
+    std::string render = ToolCommand({"render", palette_, "-o", pdf});
+    ToolRun both = RunCommand(dir_, render + " & " + render + "; wait");
+    for (const std::string& line : Lines(both.err)) {
+        EXPECT_TRUE(line == "tintpal: " + pdf + ": 3 pages" ||
+                    line == "tintpal: cannot write " + pdf +
+                                ": another program has it open; the file is unchanged")
+            << line;
+    }
+    std::string bytes = ReadFileBytes(pdf);
+    EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+    EXPECT_NE(bytes.find("%%EOF", bytes.size() - 16), std::string::npos);
+    EXPECT_EQ(LeftOver(dir_.Path()), std::vector<std::string>());
+}
+
+#endif  // _WIN32
+
+}  // namespace

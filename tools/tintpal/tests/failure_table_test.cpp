@@ -191,8 +191,11 @@ TEST_F(ToolFailures, AFileThatCannotBeWrittenStaysAsItWas) {
         const std::string& target = TargetOf(command);
         WriteFileBytes(target, "old bytes");
         TargetState before(target);
-        HeldByAnotherProgram holder(target);
-        ToolRun run = Tool(dir_, command);
+        ToolRun run;
+        {
+            HeldByAnotherProgram holder(target);
+            run = Tool(dir_, command);
+        }
         EXPECT_EQ(run.exitCode, 1) << Shown(command);
         EXPECT_EQ(run.err, "tintpal: cannot write " + target +
                                ": another program has it open; the file is unchanged\n")

@@ -43,6 +43,9 @@ void Import(const ImportOptions& options) {
     std::string input = csv.LibraryPath();
     palette->Import(&input[0], options.replaceType2, options.replace || options.replaceType2,
                     options.skipType1);
+    if (!csv.StillNamesHeldFile())
+        throw Failure(kFailed,
+                      "cannot open " + options.input + ": another program replaced it while it was read");
     const int csvVersion = palette->GetVersion();
     if (csvVersion == kNoLayout) {
         throw Failure(kFailed, "no line of " + options.input +

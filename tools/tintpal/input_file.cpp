@@ -6,6 +6,10 @@
 #include "file_access.h"
 #include "tool_support.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace tool {
@@ -71,12 +75,25 @@ void InputFile::CopyFromStream(const std::string& path) {
     if (!copied) CannotOpen(path, "no room for a copy of what it holds: " + Cause(cause));
 }
 
+bool InputFile::StillNamesHeldFile() const {
+#ifdef _WIN32
+    return true;
+#else
+    struct stat named, held;
+    return stat(libraryPath_.c_str(), &named) == 0 && fstat(fileno(held_), &held) == 0 &&
+           named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+#endif
+}
+
 std::unique_ptr<CTintmatchPalette> OpenPalette(const std::string& path) {
-    InputFile input(path);
     std::unique_ptr<CTintmatchPalette> palette(new CTintmatchPalette());
-    std::string name = input.LibraryPath();
-    palette->Open(&name[0]);
-    return palette;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        InputFile input(path);
+        std::string name = input.LibraryPath();
+        palette->Open(&name[0]);
+        if (input.StillNamesHeldFile()) return palette;
+    }
+    throw Failure(kFailed, "cannot open " + path + ": another program kept replacing it");
 }
 
 }  // namespace tool

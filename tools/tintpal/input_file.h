@@ -26,6 +26,12 @@ public:
     // The name to give the library: the file itself or its copy.
     const std::string& LibraryPath() const { return libraryPath_; }
 
+    // The name still leads to the file held. Another program may replace a
+    // file by renaming over it while it is held (not on Windows, where a
+    // held file cannot be replaced); the library then read the new one,
+    // which need not have been readable.
+    bool StillNamesHeldFile() const;
+
 private:
     void CopyFromStream(const std::string& path);
 
@@ -34,7 +40,8 @@ private:
     FILE* held_ = nullptr;
 };
 
-// Opens a palette file through an InputFile.
+// Opens a palette file through an InputFile, again if the file was replaced
+// while the library read it.
 std::unique_ptr<CTintmatchPalette> OpenPalette(const std::string& path);
 
 }  // namespace tool

@@ -449,16 +449,19 @@ TEST_F(ToolFailures, CommandsThatMeetOneFileNeverLoseIt) {
     WriteFileBytes(dir_.File("race.sh"), script);
     RunCommand(dir_, "sh \"" + dir_.File("race.sh") + "\"");
     for (const std::string& line : Lines(ReadFileBytes(dir_.File("lines")))) EXPECT_EQ(line, "302");
-    for (const std::string& line : Lines(ReadFileBytes(dir_.File("errors"))))
-        EXPECT_EQ(line, "tintpal: cannot open " + palette_ + ": another program has it open");
+    for (const std::string& line : Lines(ReadFileBytes(dir_.File("errors")))) {
+        EXPECT_TRUE(line == "tintpal: cannot open " + palette_ + ": another program has it open" ||
+                    line == "tintpal: cannot open " + palette_ + ": another program kept replacing it")
+            << line;
+    }
 
     std::string pdf = dir_.File("both.pdf");
     std::string render = ToolCommand({"render", palette_, "-o", pdf});
     ToolRun both = RunCommand(dir_, render + " & " + render + "; wait");
+    // The second to take the file finds it held; it may or may not exist yet.
     for (const std::string& line : Lines(both.err)) {
         EXPECT_TRUE(line == "tintpal: " + pdf + ": 3 pages" ||
-                    line == "tintpal: cannot write " + pdf +
-                                ": another program has it open; the file is unchanged")
+                    line.rfind("tintpal: cannot write " + pdf + ": another program has it open", 0) == 0)
             << line;
     }
     std::string bytes = ReadFileBytes(pdf);

@@ -2,6 +2,7 @@
 // the layout cannot keep is said on standard error; a file that would be
 // read back in another layout is not written unless --force.
 #include <string>
+#include <vector>
 
 #include "commands.h"
 #include "input_file.h"
@@ -17,7 +18,9 @@ struct ConvertOptions {
 };
 
 void Convert(const ConvertOptions& options) {
-    std::unique_ptr<CTintmatchPalette> palette = OpenPalette(options.input);
+    std::vector<std::string> oddities;
+    std::unique_ptr<CTintmatchPalette> palette = OpenPalette(options.input, nullptr, &oddities);
+    RefuseOdd(oddities, options.force, "converts");
     palette->SetVersion(LayoutVersion(options.layout));
     SaveOptions save;
     save.force = options.force;
@@ -33,8 +36,11 @@ void AddConvertCommand(CLI::App& app) {
     command->add_option("OUT", options->output, "palette file to write")->required();
     command->add_option("--layout", options->layout, "2k1 ... 2k7 or current")
         ->required()
-        ->check(CLI::IsMember(LayoutNames()));
-    command->add_flag("--force", options->force, "write OUT even if it would be read back in another layout");
+        ->transform(CLI::IsMember(LayoutNames(), CLI::ignore_case));
+    command->add_flag(
+        "--force", options->force,
+        "convert even a file that may not be a palette file, and write OUT even if it would be read "
+        "back in another layout");
     command->callback([options] { Convert(*options); });
 }
 

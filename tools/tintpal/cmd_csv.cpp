@@ -1,10 +1,14 @@
 // tintpal export IN OUT.csv and tintpal import IN.csv OUT: palettes as CSV
 // for editing in a spreadsheet, and back.
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "commands.h"
+#include "csv_report.h"
 #include "input_file.h"
 #include "palette_output.h"
+#include "text_encoding.h"
 #include "tool_support.h"
 
 namespace tool {
@@ -16,7 +20,7 @@ const int kNoLayout = -1;
 
 struct ExportOptions {
     std::string input, output, layout = "current";
-    bool skipType1 = false;
+    bool skipType1 = false, force = false;
 };
 
 struct ImportOptions {
@@ -25,8 +29,21 @@ struct ImportOptions {
 };
 
 void Export(const ExportOptions& options) {
-    std::unique_ptr<CTintmatchPalette> palette = OpenPalette(options.input);
-    ExportPalette(*palette, options.output, options.skipType1, LayoutVersion(options.layout));
+    std::vector<std::string> oddities;
+    std::unique_ptr<CTintmatchPalette> palette = OpenPalette(options.input, nullptr, &oddities);
+    RefuseOdd(oddities, options.force, "exports");
+    const int version = LayoutVersion(options.layout);
+    const size_t longest = LongestCsvName(version);
+    for (int i = 0; i < palette->GetSize(); ++i) {
+        const PR_PALETTE_RECORD_V3& record = palette->GetData()[i];
+        if (options.skipType1 && record.type == 1) continue;
+        std::string problem = CsvNameProblem(NameOf(record), longest);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "tintpal: warning: record %d %s will not come back as it is: %s\n", i,
+                         QuotedName(NameOf(record)).c_str(), problem.c_str());
+        }
+    }
+    ExportPalette(*palette, options.output, options.skipType1, version);
 }
 
 void Import(const ImportOptions& options) {
@@ -46,6 +63,8 @@ void Import(const ImportOptions& options) {
     if (!csv.StillNamesHeldFile())
         throw Failure(kFailed,
                       "cannot open " + options.input + ": another program replaced it while it was read");
+    for (const std::string& problem : CsvLineProblems(csv.LibraryPath(), options.input))
+        std::fprintf(stderr, "tintpal: warning: %s\n", problem.c_str());
     const int csvVersion = palette->GetVersion();
     if (csvVersion == kNoLayout) {
         throw Failure(kFailed, "no line of " + options.input +
@@ -77,8 +96,9 @@ void AddExportCommand(CLI::App& app) {
     command->add_option("IN", options->input, "binary palette file")->required();
     command->add_option("OUT", options->output, "CSV file to write")->required();
     command->add_option("--layout", options->layout, "CSV layout: 2k1, 2k2, 2k6, 2k7 or current (default)")
-        ->check(CLI::IsMember({"2k1", "2k2", "2k6", "2k7", "current"}));
+        ->transform(CLI::IsMember({"2k1", "2k2", "2k6", "2k7", "current"}, CLI::ignore_case));
     command->add_flag("--skip-type1", options->skipType1, "leave out the records of type 1");
+    command->add_flag("--force", options->force, "export even a file that may not be a palette file");
     command->callback([options] { Export(*options); });
 }
 
@@ -102,7 +122,7 @@ void AddImportCommand(CLI::App& app) {
     command
         ->add_option("--layout", options->layout,
                      "layout of OUT (default: that of --append-to, else that of the CSV file)")
-        ->check(CLI::IsMember(LayoutNames()));
+        ->transform(CLI::IsMember(LayoutNames(), CLI::ignore_case));
     command->add_flag("--force", options->force, "write OUT even if it would be read back in another layout");
     command->callback([options] { Import(*options); });
 }

@@ -5,9 +5,12 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "commands.h"
+#include "csv_report.h"
 #include "input_file.h"
+#include "text_encoding.h"
 #include "tool_support.h"
 
 namespace tool {
@@ -20,11 +23,21 @@ Settings SettingsOf(const PR_PALETTE_RECORD_V3& r) {
 }
 
 std::string Label(int index, const PR_PALETTE_RECORD_V3& record) {
-    return "record " + std::to_string(index) + " \"" + NameOf(record) + "\"";
+    return "record " + std::to_string(index) + " " + QuotedName(NameOf(record));
+}
+
+// The settings that the lookup with device settings compares, and the
+// colour: printer 125 records that agree on these answer as one.
+typedef std::tuple<int, int, int, int, int, int, int> DeviceKey;
+
+DeviceKey DeviceKeyOf(const PR_PALETTE_RECORD_V3& r) {
+    return DeviceKey(r.substrate, r.resolution, r.inkType, r.paperType, r.red, r.green, r.blue);
 }
 
 void Info(const std::string& path) {
-    std::unique_ptr<CTintmatchPalette> palette = OpenPalette(path);
+    std::vector<std::string> oddities;
+    std::unique_ptr<CTintmatchPalette> palette = OpenPalette(path, nullptr, &oddities);
+    for (const std::string& oddity : oddities) std::fprintf(stderr, "tintpal: warning: %s\n", oddity.c_str());
     int count = palette->GetSize();
     const PR_PALETTE_RECORD_V3* records = palette->GetData();
     std::printf("file:     %s\nlayout:   %s\nrecords:  %d\n", path.c_str(),
@@ -44,9 +57,14 @@ void Info(const std::string& path) {
         if (problems++ == 0) std::printf("\nproblems:\n");
         std::printf("  %s\n", text.c_str());
     };
+    for (const std::string& oddity : oddities) problem(oddity);
     // The lookup answers with the first record of a colour, so a later one
     // with the same colour and settings never answers.
     std::map<std::tuple<Settings, int, int, int>, int> firstOfColour;
+    // Nor does a later printer 125 record that differs only in mode: the
+    // lookup with device settings does not compare the mode.
+    std::map<DeviceKey, int> firstForDevice;
+    const size_t longestCsvName = LongestCsvName(TINTPAL_CURRENT_VERSION);
     for (int i = 0; i < count; ++i) {
         const PR_PALETTE_RECORD_V3& r = records[i];
         auto key = std::make_tuple(SettingsOf(r), r.red, r.green, r.blue);
@@ -57,6 +75,20 @@ void Info(const std::string& path) {
                     " has the same settings and RGB " + std::to_string(r.red) + " " +
                     std::to_string(r.green) + " " + std::to_string(r.blue));
         }
+        if (r.printer == 125) {
+            auto device = firstForDevice.emplace(DeviceKeyOf(r), i);
+            const PR_PALETTE_RECORD_V3& first = records[device.first->second];
+            if (!device.second && first.mode != r.mode) {
+                problem(Label(i, r) + ": never answers in the whole palette; " +
+                        Label(device.first->second, first) +
+                        " has the same colour and device settings in mode " + std::to_string(first.mode) +
+                        ", and the lookup does not compare the mode (only a palette opened for mode " +
+                        std::to_string(r.mode) + " answers with it: lookup --part)");
+            }
+        }
+        std::string csvProblem = CsvNameProblem(NameOf(r), longestCsvName);
+        if (!csvProblem.empty())
+            problem(Label(i, r) + ": will not come back as it is from CSV: " + csvProblem);
         if (NameOf(r).size() == sizeof r.name) {
             problem(Label(i, r) + ": the name fills its 104-byte field without a terminating zero");
         }

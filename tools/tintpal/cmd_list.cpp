@@ -6,6 +6,7 @@
 
 #include "commands.h"
 #include "input_file.h"
+#include "text_encoding.h"
 #include "tool_support.h"
 
 namespace tool {
@@ -28,7 +29,7 @@ std::string OutputText(const PR_PALETTE_RECORD_V3& r, char separator) {
 }
 
 std::vector<std::string> Row(int index, const PR_PALETTE_RECORD_V3& r, char outputSeparator) {
-    return {std::to_string(index),        NameOf(r),
+    return {std::to_string(index),        Shown(NameOf(r)),
             std::to_string(r.printer),    std::to_string(r.substrate),
             std::to_string(r.resolution), std::to_string(r.inkType),
             std::to_string(r.paperType),  std::to_string(r.mode),
@@ -75,7 +76,7 @@ void List(const ListOptions& options) {
             const PR_PALETTE_RECORD_V3& r = records[i];
             if (!options.filter.Matches(r)) continue;
             list.push_back({{"index", i},
-                            {"name", NameOf(r)},
+                            {"name", Utf8FromCp1252(NameOf(r))},
                             {"printer", r.printer},
                             {"substrate", r.substrate},
                             {"resolution", r.resolution},
@@ -88,9 +89,7 @@ void List(const ListOptions& options) {
                             {"output", std::vector<int>(r.output, r.output + 8)},
                             {"sequence", r.sequence}});
         }
-        // Names are bytes in the ANSI code page; invalid UTF-8 is replaced.
-        std::printf("%s\n",
-                    list.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
+        std::printf("%s\n", list.dump(2).c_str());
         return;
     }
     std::vector<std::vector<std::string>> rows;

@@ -1,6 +1,8 @@
-// tintpal lookup FILE COLOUR... [--device SUBSTRATE,RESOLUTION,INK,PAPER]:
-// what the driver's colour lookup answers for each colour.
+// tintpal lookup FILE COLOUR... [--device SUBSTRATE,RESOLUTION,INK,PAPER]
+// [--part PRINTER,SUBSTRATE,MODE,RESOLUTION,INK]: what the driver's colour
+// lookup answers for each colour, from the whole palette or one part of it.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,7 +14,8 @@ namespace tool {
 namespace {
 
 struct LookupOptions {
-    std::string path, device;
+    std::string path;
+    std::optional<std::string> device, part;
     std::vector<std::string> colours;
 };
 
@@ -27,18 +30,23 @@ void Lookup(const LookupOptions& options) {
     std::vector<COLORREF> colours;
     for (const std::string& text : options.colours) colours.push_back(ParseColour(text));
     OEMDEV device = {};
-    if (!options.device.empty()) {
-        std::vector<int> settings = ParseNumberList(options.device, 4, 0, 255, "device settings");
+    if (options.device) {
+        std::vector<int> settings = ParseNumberList(*options.device, 4, 0, 255, "device settings");
         device.dwSubstrate = static_cast<DWORD>(settings[0]);
         device.dwResolution = static_cast<DWORD>(settings[1]);
         device.dwInkType = static_cast<DWORD>(settings[2]);
         device.dwPaperType = static_cast<DWORD>(settings[3]);
     }
-    std::unique_ptr<CTintmatchPalette> palette = OpenPalette(options.path);
+    PartSettings part = {};
+    if (options.part) {
+        std::vector<int> settings = ParseNumberList(*options.part, 5, 0, 255, "part settings");
+        part = {settings[0], settings[1], settings[2], settings[3], settings[4]};
+    }
+    std::unique_ptr<CTintmatchPalette> palette = OpenPalette(options.path, options.part ? &part : nullptr);
     for (COLORREF colour : colours) {
         DWORD answer = 0;
-        int found = options.device.empty() ? palette->IsColorInPalette(colour, &answer)
-                                           : palette->IsColorInPalette(colour, &answer, &device);
+        int found = options.device ? palette->IsColorInPalette(colour, &answer, &device)
+                                   : palette->IsColorInPalette(colour, &answer);
         if (found) {
             unsigned rgb = static_cast<unsigned>(answer);
             std::printf("%s  %u %u %u  %s\n", Hex(colour).c_str(), rgb & 0xFF, rgb >> 8 & 0xFF,
@@ -59,6 +67,9 @@ void AddLookupCommand(CLI::App& app) {
     command->add_option(
         "--device", options->device,
         "answer only for these device settings: SUBSTRATE,RESOLUTION,INK,PAPER (printer 125 records)");
+    command->add_option("--part", options->part,
+                        "ask as a palette opened for one part does, the driver's way: only the records of "
+                        "PRINTER,SUBSTRATE,MODE,RESOLUTION,INK");
     command->callback([options] { Lookup(*options); });
 }
 

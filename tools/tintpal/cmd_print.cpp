@@ -18,7 +18,7 @@ struct PrintOptions {
 
 void Print(PrintOptions& options) {
     std::unique_ptr<CTintmatchPalette> palette = OpenPalette(options.path);
-    PRINT_PALETTE_DATA job = options.job.Job(*palette);
+    PRINT_PALETTE_DATA job = options.job.Job(*palette, options.path);
     if (palette->Print(&job, options.job.similar) != S_OK) {
         throw Failure(kFailed, "printing on " + options.job.printerName + " failed");
     }

@@ -50,7 +50,7 @@ void Render(RenderOptions& options) {
     request.pageNumber = options.pageNumber;
     request.similar = options.job.similar;
     std::unique_ptr<CTintmatchPalette> palette = OpenPalette(options.path);
-    PRINT_PALETTE_DATA job = options.job.Job(*palette);
+    PRINT_PALETTE_DATA job = options.job.Job(*palette, options.path);
     OutputFile output(options.output);
     int pages = RenderSwatchPages(*palette, job, request, output);
     std::fprintf(stderr, "tintpal: %s: %d page%s%s\n", options.output.c_str(), pages, pages == 1 ? "" : "s",
@@ -71,6 +71,8 @@ void AddRenderCommand(CLI::App& app) {
     command->add_option("--page", options->page, "paper: a4, letter or WIDTHxHEIGHTmm")
         ->capture_default_str();
     command->add_option("--page-number", options->pageNumber, "PNG and SVG: the page to draw")
+        ->transform(Decimal())
+        ->check(CLI::Range(1, 9999))
         ->capture_default_str();
     command->add_option("--printer-name", options->job.printerName, "footer line 1 (the printer's name)");
     options->job.printerName = "Preview";

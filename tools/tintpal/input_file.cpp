@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "file_access.h"
+#include "palette_layouts.h"
 #include "tool_support.h"
 
 #ifndef _WIN32
@@ -85,13 +86,50 @@ bool InputFile::StillNamesHeldFile() const {
 #endif
 }
 
-std::unique_ptr<CTintmatchPalette> OpenPalette(const std::string& path) {
+namespace {
+
+// What is odd about a palette file of `bytes` bytes that the library read
+// in its layout.
+std::vector<std::string> OdditiesOf(const std::string& path, long long bytes, int version) {
+    const long long recordSize = static_cast<long long>(tintpal::LayoutForVersion(version).recordSize);
+    std::vector<std::string> oddities;
+    if (bytes > 0 && bytes < recordSize) {
+        oddities.push_back(path + ": its " + std::to_string(bytes) +
+                           " bytes hold no whole record: it may not be a palette file");
+    } else if (bytes % recordSize != 0) {
+        oddities.push_back(
+            path + ": " + std::to_string(bytes % recordSize) +
+            " bytes after the last whole record are ignored: the file may be cut short or not a "
+            "palette file");
+    }
+    return oddities;
+}
+
+}  // namespace
+
+std::unique_ptr<CTintmatchPalette> OpenPalette(const std::string& path, const PartSettings* part,
+                                               std::vector<std::string>* oddities) {
     std::unique_ptr<CTintmatchPalette> palette(new CTintmatchPalette());
     for (int attempt = 0; attempt < 10; ++attempt) {
         InputFile input(path);
         std::string name = input.LibraryPath();
-        palette->Open(&name[0]);
-        if (input.StillNamesHeldFile()) return palette;
+        if (part) {
+            palette->OpenPart(&name[0], part->printer, part->substrate, part->mode, part->resolution,
+                              part->ink);
+        } else {
+            palette->Open(&name[0]);
+        }
+        if (!input.StillNamesHeldFile()) continue;
+        std::error_code error;
+        long long bytes = static_cast<long long>(std::filesystem::file_size(name, error));
+        std::vector<std::string> found = OdditiesOf(path, error ? 0 : bytes, palette->GetVersion());
+        if (oddities) {
+            *oddities = found;
+        } else {
+            for (const std::string& oddity : found)
+                std::fprintf(stderr, "tintpal: warning: %s\n", oddity.c_str());
+        }
+        return palette;
     }
     throw Failure(kFailed, "cannot open " + path + ": another program kept replacing it");
 }

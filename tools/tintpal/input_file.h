@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "scratch_folder.h"
 #include "tintpal.h"
@@ -40,8 +41,17 @@ private:
     FILE* held_ = nullptr;
 };
 
+// The five settings by which OpenPart keeps a palette's records.
+struct PartSettings {
+    int printer, substrate, mode, resolution, ink;
+};
+
 // Opens a palette file through an InputFile, again if the file was replaced
-// while the library read it.
-std::unique_ptr<CTintmatchPalette> OpenPalette(const std::string& path);
+// while the library read it: whole, or only the records of `part` as the
+// driver's OpenPart keeps them. What the library reads without a word (bytes
+// after the last whole record, a file that yields no record) is given in
+// `oddities` when asked for, else said as a warning on standard error.
+std::unique_ptr<CTintmatchPalette> OpenPalette(const std::string& path, const PartSettings* part = nullptr,
+                                               std::vector<std::string>* oddities = nullptr);
 
 }  // namespace tool

@@ -1,8 +1,10 @@
 #include "job_options.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "text_encoding.h"
 #include "tool_support.h"
 
 namespace tool {
@@ -14,22 +16,35 @@ void JobOptions::AddOptions(CLI::App& command) {
         ->capture_default_str();
     command
         .add_option("--channel-count", channelCount, "similar-colour sheet: 6 or 4 for C M Y K R B letters")
+        ->transform(Decimal())
         ->capture_default_str();
     command.add_option("--footer", footer, "footer line 2 as TEXT1,TEXT2")->capture_default_str();
 }
 
-PRINT_PALETTE_DATA JobOptions::Job(const CTintmatchPalette& palette) {
+PRINT_PALETTE_DATA JobOptions::Job(const CTintmatchPalette& palette, const std::string& path) {
     SettingsFilter wanted = settings;
     if (!wanted.mode) wanted.mode = 1;
     const PR_PALETTE_RECORD_V3* first = nullptr;
     for (int i = 0; i < palette.GetSize() && !first; ++i) {
         if (wanted.Matches(palette.GetData()[i])) first = &palette.GetData()[i];
     }
-    if (!first) throw Failure(kFailed, "no record of the palette has the settings asked for");
+    if (!first)
+        throw Failure(kFailed, path + " has no record with the settings asked for (mode 1 unless --mode)");
 
-    size_t comma = footer.find(',');
-    footerLeft_ = footer.substr(0, comma);
-    footerRight_ = comma == std::string::npos ? "" : footer.substr(comma + 1);
+    // The driver prints Windows-1252 text; the footer's room is counted in
+    // those bytes.
+    int replaced = 0;
+    printerName_ = Cp1252FromCommandLine(printerName, replaced);
+    std::string footerText = Cp1252FromCommandLine(footer, replaced);
+    if (replaced > 0) {
+        std::fprintf(stderr,
+                     "tintpal: warning: %d character%s of the printer name and footer cannot be printed "
+                     "(Windows-1252 has no such character) and became '?'\n",
+                     replaced, replaced == 1 ? "" : "s");
+    }
+    size_t comma = footerText.find(',');
+    footerLeft_ = footerText.substr(0, comma);
+    footerRight_ = comma == std::string::npos ? "" : footerText.substr(comma + 1);
 
     std::vector<int> shown;
     try {
@@ -42,7 +57,7 @@ PRINT_PALETTE_DATA JobOptions::Job(const CTintmatchPalette& palette) {
     PRINT_PALETTE_DATA job = {};
     job.channelCount = channelCount;
     job.printer = wanted.printer.value_or(first->printer);
-    job.printerName = printerName.c_str();
+    job.printerName = printerName_.c_str();
     job.substrate = wanted.substrate.value_or(first->substrate);
     job.footerText1 = footerLeft_.c_str();
     job.mode = *wanted.mode;

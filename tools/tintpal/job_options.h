@@ -20,12 +20,13 @@ struct JobOptions {
     std::string printerName;
 
     void AddOptions(CLI::App& command);
-    // The job block; settings not given are those of the palette's first
-    // record that matches the given ones. The strings live in this object.
-    PRINT_PALETTE_DATA Job(const CTintmatchPalette& palette);
+    // The job block; settings not given are those of the first record of
+    // the palette (read from `path`) that matches the given ones. The texts,
+    // in Windows-1252 as the driver prints them, live in this object.
+    PRINT_PALETTE_DATA Job(const CTintmatchPalette& palette, const std::string& path);
 
 private:
-    std::string footerLeft_, footerRight_;
+    std::string printerName_, footerLeft_, footerRight_;
 };
 
 }  // namespace tool

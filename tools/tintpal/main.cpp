@@ -2,7 +2,9 @@
 //   tintpal COMMAND [options] FILE...     tintpal --help, tintpal COMMAND --help
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <string>
 
 #include "commands.h"
 #include "tool_support.h"
@@ -10,6 +12,42 @@
 #ifndef TINTPAL_TOOL_VERSION
 #define TINTPAL_TOOL_VERSION "unknown"
 #endif
+
+namespace {
+
+// A command line that names no command this build has, as one sentence; ""
+// when the first argument is an option or a command.
+std::string UnknownCommand(const CLI::App& app, int argc, char** argv) {
+    if (argc < 2 || argv[1][0] == '-') return "";
+    std::string name = argv[1];
+    std::string known;
+    for (const CLI::App* command : app.get_subcommands({})) {
+        if (command->get_name() == name) return "";
+        known += (known.empty() ? "" : ", ") + command->get_name();
+    }
+#ifndef _WIN32
+    if (name == "print")
+        return "the print command exists in the Windows build only: render draws the same pages";
+#endif
+    return "unknown command '" + name + "': expected one of " + known;
+}
+
+// CLI11's message on one line.
+std::string OneLine(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    for (char& c : text) {
+        if (c == '\n') c = ' ';
+    }
+    return text;
+}
+
+int Fail(int exitCode, const std::string& sentence) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "tintpal: %s\n", sentence.c_str());
+    return exitCode;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app("Look into, convert, edit, render and print Tintmatch palettes.", "tintpal");
@@ -30,20 +68,23 @@ int main(int argc, char** argv) {
     tool::AddPrintCommand(app);
 #endif
 
+    std::string unknown = UnknownCommand(app, argc, argv);
+    if (!unknown.empty()) return Fail(tool::kBadUsage, unknown);
     try {
         app.parse(argc, argv);
         tool::FinishStandardOutput();
+    } catch (const CLI::CallForHelp& help) {
+        return app.exit(help);
+    } catch (const CLI::CallForAllHelp& help) {
+        return app.exit(help);
+    } catch (const CLI::CallForVersion& version) {
+        return app.exit(version);
     } catch (const CLI::ParseError& error) {
-        int code = app.exit(error);
-        return code == 0 ? 0 : tool::kBadUsage;
+        return Fail(tool::kBadUsage, OneLine(error.what()) + " (tintpal --help tells more)");
     } catch (const tool::Failure& failure) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "tintpal: %s\n", failure.what());
-        return failure.ExitCode();
+        return Fail(failure.ExitCode(), failure.what());
     } catch (const std::exception& error) {
-        std::fflush(stdout);
-        std::fprintf(stderr, "tintpal: %s\n", error.what());
-        return tool::kFailed;
+        return Fail(tool::kFailed, error.what());
     }
     return 0;
 }

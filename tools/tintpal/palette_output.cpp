@@ -63,7 +63,11 @@ void ReportLosses(const CTintmatchPalette& before, const CTintmatchPalette& afte
         for (int i = 0; i < before.GetSize(); ++i) {
             const char* a = reinterpret_cast<const char*>(&before.GetData()[i]) + field.offset;
             const char* b = reinterpret_cast<const char*>(&after.GetData()[i]) + field.offset;
-            if (std::memcmp(a, b, field.width) != 0) ++changed;
+            // A name ends at its terminator: the bytes after it are filler.
+            bool differs = field.offset == offsetof(PR_PALETTE_RECORD_V3, name)
+                               ? NameOf(before.GetData()[i]) != NameOf(after.GetData()[i])
+                               : std::memcmp(a, b, field.width) != 0;
+            if (differs) ++changed;
         }
         if (changed)
             lost += std::string(lost.empty() ? "" : ", ") + field.name + " (" + std::to_string(changed) + ")";
@@ -91,6 +95,12 @@ std::string MakeInScratch(const ScratchFolder& scratch, const std::string& path,
 }
 
 }  // namespace
+
+void RefuseOdd(const std::vector<std::string>& oddities, bool force, const char* verb) {
+    if (!oddities.empty() && !force)
+        throw Failure(kFailed, oddities.front() + " (--force " + verb + " it anyway)");
+    for (const std::string& oddity : oddities) std::fprintf(stderr, "tintpal: warning: %s\n", oddity.c_str());
+}
 
 void SavePalette(CTintmatchPalette& palette, const std::string& path, const SaveOptions& options) {
     OutputFile output(path);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "tintpal.h"
 
@@ -17,6 +18,11 @@ struct SaveOptions {
     // Say on standard error which fields the layout does not keep.
     bool reportLosses = true;
 };
+
+// A palette file with oddities (see OpenPalette) is not converted or
+// exported unless `force`: what comes out would carry its misreading on.
+// `verb` says what --force does ("converts").
+void RefuseOdd(const std::vector<std::string>& oddities, bool force, const char* verb);
 
 // Saves the palette in the layout of its version.
 void SavePalette(CTintmatchPalette& palette, const std::string& path, const SaveOptions& options);

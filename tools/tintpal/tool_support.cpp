@@ -1,5 +1,6 @@
 #include "tool_support.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -35,6 +36,17 @@ std::string Cause(int error) {
     }
 }
 
+CLI::Validator Decimal() {
+    return CLI::Validator(
+        [](std::string& text) {
+            if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
+                return "'" + text + "' is not a decimal number";
+            text.erase(0, std::min(text.find_first_not_of('0'), text.size() - 1));
+            return std::string();
+        },
+        "NUMBER");
+}
+
 const std::vector<std::string>& LayoutNames() {
     static const std::vector<std::string> names = {"2k1", "2k2", "2k3", "2k4",
                                                    "2k5", "2k6", "2k7", "current"};
@@ -44,7 +56,7 @@ const std::vector<std::string>& LayoutNames() {
 int LayoutVersion(const std::string& name) {
     const std::vector<std::string>& names = LayoutNames();
     for (size_t i = 0; i < names.size(); ++i) {
-        if (names[i] == name) return static_cast<int>(i);
+        if (CLI::detail::to_lower(name) == names[i]) return static_cast<int>(i);
     }
     throw Failure(kBadUsage, "unknown layout '" + name + "': expected 2k1 to 2k7 or current");
 }
@@ -72,7 +84,10 @@ std::string LayoutLabel(int version) {
 
 void SettingsFilter::AddOptions(CLI::App& command, const std::string& group, const std::string& note) {
     auto add = [&](const char* name, std::optional<int>& value, const char* what) {
-        command.add_option(name, value, std::string(what) + note)->check(CLI::Range(0, 255))->group(group);
+        command.add_option(name, value, std::string(what) + note)
+            ->transform(Decimal())
+            ->check(CLI::Range(0, 255))
+            ->group(group);
     };
     add("--printer", printer, "printer model");
     add("--substrate", substrate, "substrate");
@@ -89,23 +104,19 @@ bool SettingsFilter::Matches(const PR_PALETTE_RECORD_V3& r) const {
 }
 
 std::vector<int> ParseNumberList(const std::string& text, size_t count, int low, int high, const char* what) {
+    const std::string sentence = std::string("bad ") + what + " '" + text + "'";
     std::vector<int> numbers;
     std::stringstream stream(text);
     std::string part;
     while (std::getline(stream, part, ',')) {
-        size_t used = 0;
-        int value = 0;
-        try {
-            value = std::stoi(part, &used);
-        } catch (const std::exception&) {
-            used = 0;
-        }
-        if (used == 0 || used != part.size() || value < low || value > high) {
-            throw Failure(kBadUsage, std::string("bad ") + what + " '" + text + "'");
-        }
+        // Decimal digits only; a leading zero means nothing.
+        if (part.empty() || part.size() > 9 || part.find_first_not_of("0123456789") != std::string::npos)
+            throw Failure(kBadUsage, sentence);
+        int value = std::stoi(part);
+        if (value < low || value > high) throw Failure(kBadUsage, sentence);
         numbers.push_back(value);
     }
-    if (numbers.size() != count) throw Failure(kBadUsage, std::string("bad ") + what + " '" + text + "'");
+    if (numbers.size() != count || (!text.empty() && text.back() == ',')) throw Failure(kBadUsage, sentence);
     return numbers;
 }
 

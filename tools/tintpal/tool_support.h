@@ -34,7 +34,12 @@ std::string Cause(int error);
 // output lost on a full disk or a closed pipe is never a success.
 void FinishStandardOutput();
 
-// Layout names as people type them: 2k1 ... 2k7 and current; versions 0..7.
+// Whole numbers as people write them: decimal digits only, a leading zero
+// meaning nothing ("010" is ten); a sign, a prefix or nothing is bad usage.
+CLI::Validator Decimal();
+
+// Layout names as people type them, in any case: 2k1 ... 2k7 and current;
+// versions 0..7.
 const std::vector<std::string>& LayoutNames();
 int LayoutVersion(const std::string& name);
 // The layout a palette of this version is saved in: 0..6, or 7 (current)

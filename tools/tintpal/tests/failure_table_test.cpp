@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -158,7 +160,7 @@ TEST_F(ToolFailures, AnInputThatCannotBeReadIsNamedWithItsCause) {
     }
 }
 
-TEST_F(ToolFailures, OddPalettesAreReadForWhatTheyHold) {
+TEST_F(ToolFailures, OddPalettesAreReadForWhatTheyHoldAndSaidToBeOdd) {
     std::string sample = ReadFileBytes(palette_);
     std::string noise;
     for (int i = 0; i < 1000; ++i) noise += static_cast<char>((i * 7919 + 13) % 251);
@@ -166,21 +168,50 @@ TEST_F(ToolFailures, OddPalettesAreReadForWhatTheyHold) {
         const char* name;
         std::string bytes;
         const char* records;  // as info shows them
+        std::string oddity;   // after "tintpal: warning: FILE: ", "" for none
     } files[] = {
-        {"empty.pal", "", "records:  0\n"},
-        {"noise.pal", noise, "records:  7\n"},
-        {"cut.pal", sample.substr(0, 50), "records:  0\n"},
-        {"cut-in-record-3.pal", sample.substr(0, 3 * 140 - 20), "records:  2\n"},
+        {"empty.pal", "", "records:  0\n", ""},
+        {"noise.pal", noise, "records:  7\n",
+         "20 bytes after the last whole record are ignored: the file may be cut short or not a palette file"},
+        {"cut.pal", sample.substr(0, 50), "records:  0\n",
+         "its 50 bytes hold no whole record: it may not be a palette file"},
+        {"cut-in-record-3.pal", sample.substr(0, 3 * 140 - 20), "records:  2\n",
+         "120 bytes after the last whole record are ignored: the file may be cut short or not a palette "
+         "file"},
+        {"whole.pal", sample, "records:  301\n", ""},
     };
     for (const auto& file : files) {
-        std::string path = dir_.File(file.name);
+        std::string path = dir_.File(file.name), copy = dir_.File("copy.pal"), csv = dir_.File("copy.csv");
         WriteFileBytes(path, file.bytes);
+        std::string warning =
+            file.oddity.empty() ? "" : "tintpal: warning: " + path + ": " + file.oddity + "\n";
         ToolRun info = Tool(dir_, {"info", path});
         EXPECT_EQ(info.exitCode, 0) << file.name << info.err;
         EXPECT_NE(info.out.find(file.records), std::string::npos) << file.name << info.out;
-        std::string copy = dir_.File("copy.pal");
-        EXPECT_EQ(Tool(dir_, {"convert", path, copy, "--layout", "current", "--force"}).exitCode, 0)
-            << file.name;
+        EXPECT_EQ(info.err, warning) << file.name;
+        if (!file.oddity.empty()) {
+            EXPECT_NE(info.out.find("\nproblems:\n  " + path + ": " + file.oddity + "\n"), std::string::npos)
+                << info.out;
+        }
+        EXPECT_EQ(Tool(dir_, {"list", path}).err, warning) << file.name;
+
+        // Converting or exporting would carry the misreading on.
+        for (std::vector<std::string> command : std::vector<std::vector<std::string>>{
+                 {"convert", path, copy, "--layout", "current"}, {"export", path, csv}}) {
+            ToolRun refused = Tool(dir_, command);
+            std::string verb = command[0] == "convert" ? "converts" : "exports";
+            EXPECT_EQ(refused.exitCode, file.oddity.empty() ? 0 : 1) << file.name;
+            if (!file.oddity.empty()) {
+                EXPECT_EQ(refused.err,
+                          "tintpal: " + path + ": " + file.oddity + " (--force " + verb + " it anyway)\n");
+                EXPECT_FALSE(FileExists(command[2]));
+            }
+            command.push_back("--force");
+            ToolRun forced = Tool(dir_, command);
+            EXPECT_EQ(forced.exitCode, 0) << file.name << forced.err;
+            EXPECT_NE(forced.err.find(warning), std::string::npos) << forced.err;
+            std::remove(command[2].c_str());
+        }
     }
 }
 
@@ -304,40 +335,213 @@ TEST_F(ToolFailures, AFileThatWouldBeReadInAnotherLayoutIsNotWritten) {
     EXPECT_NE(Tool(dir_, {"info", out}).out.find("layout:   2K4"), std::string::npos);
 }
 
-TEST_F(ToolFailures, BadOptionValuesAreUsageErrors) {
+TEST_F(ToolFailures, BadOptionValuesAreUsageErrorsOfOneLine) {
     std::string out = dir_.File("out.pal");
+    const std::string more = " (tintpal --help tells more)";
     const struct {
         std::vector<std::string> arguments;
-        std::string sentence;  // part of what standard error says
+        std::string sentence;  // the whole of standard error after "tintpal: "
     } cases[] = {
-        {{}, "A subcommand is required"},
-        {{"frobnicate"}, "A subcommand is required"},
-        {{"list"}, "FILE is required"},
-        {{"list", palette_, "--printer", "256"}, "--printer"},
-        {{"list", palette_, "--format", "xml"}, "--format"},
+        {{}, "A subcommand is required" + more},
+#ifdef _WIN32
+        {{"frob"},
+         "unknown command 'frob': expected one of info, list, convert, export, import, lookup, print"},
+#else
+        {{"frob"},
+         "unknown command 'frob': expected one of info, list, convert, export, import, lookup, render"},
+        {{"print", palette_},
+         "the print command exists in the Windows build only: render draws the same pages"},
+#endif
+        {{"list"}, "FILE is required" + more},
+        {{"list", palette_, "--printer", "256"}, "--printer: Value 256 not in range 0 to 255" + more},
+        {{"list", palette_, "--printer", "-1"}, "--printer: '-1' is not a decimal number" + more},
+        {{"list", palette_, "--printer", "0x10"}, "--printer: '0x10' is not a decimal number" + more},
+        {{"list", palette_, "--printer", ""}, "--printer: '' is not a decimal number" + more},
         {{"lookup", palette_, "#12345"}, "bad colour '#12345': expected #RRGGBB or R,G,B"},
         {{"lookup", palette_, "1,2,300"}, "bad colour '1,2,300': expected #RRGGBB or R,G,B"},
         {{"lookup", palette_, "1,2,3", "--device", "1,2,3"}, "bad device settings '1,2,3'"},
-        {{"convert", palette_, out, "--layout", "2k9"}, "--layout"},
-        {{"convert", palette_, out}, "--layout is required"},
-        {{"export", palette_, out, "--layout", "2k3"}, "--layout"},
-        {{"import", palette_, out, "--replace"}, "--replace requires --append-to"},
+        {{"lookup", palette_, "1,2,3", "--device", ""}, "bad device settings ''"},
+        {{"lookup", palette_, "1,2,3", "--device", "1,2,-3,4"}, "bad device settings '1,2,-3,4'"},
+        {{"lookup", palette_, "1,2,3", "--part", "125,1,1,2"}, "bad part settings '125,1,1,2'"},
+        {{"convert", palette_, out}, "--layout is required" + more},
+        {{"import", palette_, out, "--replace"}, "--replace requires --append-to" + more},
 #ifndef _WIN32
-        {{"render", palette_, "-o", dir_.File("out.pdf"), "--page", "0x0mm"}, "bad page size '0x0mm'"},
-        {{"render", palette_, "-o", dir_.File("out.txt")}, "cannot tell the format of"},
-        {{"render", palette_, "-o", dir_.File("out.png"), "--page-number", "9"}, "there is no page 9"},
+        {{"render", palette_, "-o", dir_.File("out.pdf"), "--page", "0x0mm"},
+         "bad page size '0x0mm': expected a4, letter or WIDTHxHEIGHTmm"},
+        {{"render", palette_, "-o", dir_.File("out.txt")},
+         "cannot tell the format of " + dir_.File("out.txt") + ": name it .pdf, .png or .svg"},
+        {{"render", palette_, "-o", dir_.File("out.png"), "--page-number", "9"},
+         "there is no page 9; the print-out has 3"},
+        {{"render", palette_, "-o", dir_.File("out.pdf"), "--page-number", "-5"},
+         "--page-number: '-5' is not a decimal number" + more},
+        {{"render", palette_, "-o", dir_.File("out.pdf"), "--page-number", "0"},
+         "--page-number: Value 0 not in range 1 to 9999" + more},
 #endif
     };
     for (const auto& c : cases) {
         ToolRun run = Tool(dir_, c.arguments);
         EXPECT_EQ(run.exitCode, 2) << c.sentence;
-        EXPECT_NE(run.err.find(c.sentence), std::string::npos) << run.err;
+        EXPECT_EQ(run.err, "tintpal: " + c.sentence + "\n");
         EXPECT_EQ(run.out, "");
     }
     EXPECT_FALSE(FileExists(out));
     EXPECT_FALSE(FileExists(dir_.File("out.png")));
+    EXPECT_FALSE(FileExists(dir_.File("out.pdf")));
+
+    // Layout names in any case; other bad values are named by the parser.
+    EXPECT_EQ(Tool(dir_, {"convert", palette_, out, "--layout", "2K7"}).exitCode, 0);
+    EXPECT_NE(Tool(dir_, {"info", out}).out.find("layout:   2K7"), std::string::npos);
+    for (std::vector<std::string> arguments :
+         std::vector<std::vector<std::string>>{{"convert", palette_, out, "--layout", "2k9"},
+                                               {"export", palette_, out, "--layout", "2k3"},
+                                               {"list", palette_, "--format", "xml"}}) {
+        ToolRun run = Tool(dir_, arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+        EXPECT_EQ(run.err.rfind("tintpal: " + arguments[arguments.size() - 2] + ": ", 0), 0u) << run.err;
+    }
     EXPECT_EQ(Tool(dir_, {"--help"}).exitCode, 0);
     EXPECT_NE(Tool(dir_, {"--version"}).out.find("tintpal "), std::string::npos);
+}
+
+TEST_F(ToolFailures, NumbersAreDecimal) {
+    std::string list10 = Tool(dir_, {"list", palette_, "--printer", "200", "--ink", "1"}).out;
+    ASSERT_EQ(Lines(list10).size(), 31u);
+    EXPECT_EQ(Tool(dir_, {"list", palette_, "--printer", "0200", "--ink", "01"}).out, list10);
+    ToolRun eight = Tool(dir_, {"list", palette_, "--printer", "08"});
+    EXPECT_EQ(eight.exitCode, 0) << eight.err;
+    EXPECT_EQ(Lines(eight.out).size(), 1u);  // the heading: no record of printer 8
+
+    PR_PALETTE_RECORD_V3 ink4 = sample_.GetAt(200);
+    std::string rgb =
+        std::to_string(ink4.red) + "," + std::to_string(ink4.green) + "," + std::to_string(ink4.blue);
+    EXPECT_EQ(Tool(dir_, {"lookup", palette_, rgb, "--device", "03,02,04,01"}).out,
+              Tool(dir_, {"lookup", palette_, rgb, "--device", "3,2,4,1"}).out);
+#ifndef _WIN32
+    ToolRun page = Tool(dir_, {"render", palette_, "-o", dir_.File("p.png"), "--page-number", "02"});
+    EXPECT_EQ(page.err, "tintpal: " + dir_.File("p.png") + ": 3 pages, page 2 drawn\n");
+#endif
+}
+
+TEST_F(ToolFailures, NotesSayWhatReallyHappens) {
+    // Filler after a name's terminator is no part of the name.
+    CTintmatchPalette filled;
+    for (int i = 0; i < 2; ++i) {
+        PR_PALETTE_RECORD_V3 record = sample_.GetAt(i);
+        std::memset(record.name + std::strlen(record.name) + 1, 'x', 10);
+        filled.SetAtGrow(i, record);
+    }
+    std::string filledPath = dir_.File("filled.pal"), out = dir_.File("out.pal");
+    ASSERT_TRUE(filled.Save(&filledPath[0]));
+    ToolRun convert = Tool(dir_, {"convert", filledPath, out, "--layout", "2k7"});
+    EXPECT_EQ(convert.exitCode, 0) << convert.err;
+    EXPECT_EQ(convert.err.find("name ("), std::string::npos) << convert.err;
+    EXPECT_NE(convert.err.find("colorModel (2)"), std::string::npos) << convert.err;
+
+    // Names that a CSV line cannot carry: export, info and import say which.
+    CTintmatchPalette odd;
+    const char* const names[] = {"Red, bright", "Two\nlines", "", "\"Quoted\"", "Plain"};
+    for (int i = 0; i < 5; ++i) {
+        PR_PALETTE_RECORD_V3 record = sample_.GetAt(i);
+        std::memset(record.name, 0, sizeof record.name);
+        std::strcpy(record.name, names[i]);
+        odd.SetAtGrow(i, record);
+    }
+    std::string oddPath = dir_.File("odd.pal"), csv = dir_.File("odd.csv");
+    ASSERT_TRUE(odd.Save(&oddPath[0]));
+    ToolRun exported = Tool(dir_, {"export", oddPath, csv});
+    EXPECT_EQ(exported.exitCode, 0);
+    std::vector<std::string> warnings = Lines(exported.err);
+    ASSERT_EQ(warnings.size(), 4u) << exported.err;
+    EXPECT_EQ(
+        warnings[0],
+        "tintpal: warning: record 0 \"Red, bright\" will not come back as it is: a comma in the name splits "
+        "it, so Import moves the values after it one column on");
+    EXPECT_NE(warnings[1].find("record 1 "), std::string::npos);
+    EXPECT_NE(warnings[2].find("record 2 \"\" will not come back as it is: an empty name"),
+              std::string::npos);
+    EXPECT_NE(warnings[3].find("a double quote at the start or end"), std::string::npos);
+    std::string info = Tool(dir_, {"info", oddPath}).out;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NE(info.find("record " + std::to_string(i) + " \""), std::string::npos) << info;
+
+    ToolRun imported = Tool(dir_, {"import", csv, out});
+    EXPECT_EQ(imported.exitCode, 0);
+    warnings = Lines(imported.err);
+    ASSERT_EQ(warnings.size(), 4u) << imported.err;
+    EXPECT_EQ(warnings[0],
+              "tintpal: warning: line 2 of " + csv +
+                  " has 25 fields where its layout has 24: a comma in the name moves the values after "
+                  "it one column on");
+    // The line break makes two lines, neither a whole record.
+    EXPECT_NE(warnings[1].find("line 3 of " + csv + " has "), std::string::npos) << warnings[1];
+    EXPECT_NE(warnings[2].find("line 4 of "), std::string::npos) << warnings[2];
+    EXPECT_EQ(warnings[3],
+              "tintpal: warning: line 5 of " + csv +
+                  " has 23 fields where its layout has 24 (an empty field, such as an empty name, "
+                  "counts as none): Import leaves it out");
+
+    // A name longer than a legacy CSV layout keeps.
+    std::string legacy = dir_.File("legacy.csv");
+    ASSERT_EQ(Tool(dir_, {"export", palette_, legacy, "--layout", "2k1"}).exitCode, 0);
+    std::vector<std::string> exportedLong =
+        Lines(Tool(dir_, {"export", palette_, legacy, "--layout", "2k1"}).err);
+    ASSERT_FALSE(exportedLong.empty());
+    EXPECT_NE(exportedLong[0].find("the layout keeps only the first 19 characters of the name"),
+              std::string::npos);
+}
+
+TEST_F(ToolFailures, NamesAreUtf8WhereTheOutputIs) {
+    CTintmatchPalette named;
+    const char* const names[] = {"Caf\xe9", "\x80"};
+    for (int i = 0; i < 2; ++i) {
+        PR_PALETTE_RECORD_V3 record = sample_.GetAt(i);
+        std::strcpy(record.name, names[i]);
+        named.SetAtGrow(i, record);
+    }
+    std::string path = dir_.File("named.pal");
+    ASSERT_TRUE(named.Save(&path[0]));
+    nlohmann::json records = nlohmann::json::parse(Tool(dir_, {"list", path, "--format", "json"}).out);
+    EXPECT_EQ(records[0]["name"], "Caf\xc3\xa9");
+    EXPECT_EQ(records[1]["name"], "\xe2\x82\xac");
+#ifndef _WIN32
+    EXPECT_NE(Tool(dir_, {"list", path}).out.find("Caf\xc3\xa9"), std::string::npos);
+#endif
+}
+
+TEST_F(ToolFailures, ModeBlindRecordsAreNamedAndAskedForByPart) {
+    // Two printer 125 records of one colour and device settings, modes 1, 2.
+    CTintmatchPalette modes;
+    PR_PALETTE_RECORD_V3 record = sample_.GetAt(0);
+    ASSERT_EQ(record.printer, 125);
+    record.mode = 1;
+    record.output[0] = 11;
+    modes.SetAtGrow(0, record);
+    record.mode = 2;
+    record.output[0] = 22;
+    std::strcpy(record.name, "Mode two");
+    modes.SetAtGrow(1, record);
+    std::string path = dir_.File("modes.pal");
+    ASSERT_TRUE(modes.Save(&path[0]));
+
+    std::string info = Tool(dir_, {"info", path}).out;
+    EXPECT_NE(info.find("record 1 \"Mode two\": never answers in the whole palette; record 0 \""),
+              std::string::npos)
+        << info;
+    EXPECT_NE(info.find("only a palette opened for mode 2 answers with it: lookup --part"),
+              std::string::npos);
+
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "#%02X%02X%02X", record.red, record.green, record.blue);
+    std::string part = "125," + std::to_string(record.substrate) + ",2," + std::to_string(record.resolution) +
+                       "," + std::to_string(record.inkType);
+    std::string whole = Tool(dir_, {"lookup", path, hex}).out,
+                mode2 = Tool(dir_, {"lookup", path, hex, "--part", part}).out;
+    EXPECT_NE(whole.find("  11 "), std::string::npos) << whole;
+    EXPECT_NE(mode2.find("  22 "), std::string::npos) << mode2;
+    part[part.find(",2,") + 1] = '3';
+    EXPECT_NE(Tool(dir_, {"lookup", path, hex, "--part", part}).out.find("not in palette"),
+              std::string::npos);
 }
 
 #ifndef _WIN32

@@ -46,18 +46,31 @@ std::string CsvField(const std::string& text) {
     return quoted + "\"";
 }
 
+// Columns a cell takes on the screen: its characters, which on Linux are
+// UTF-8 (continuation bytes take none).
+size_t Width(const std::string& cell) {
+    size_t width = 0;
+    for (char c : cell) {
+#ifndef _WIN32
+        if ((static_cast<unsigned char>(c) & 0xC0) == 0x80) continue;
+#endif
+        ++width;
+    }
+    return width;
+}
+
 void PrintTable(const std::vector<std::vector<std::string>>& rows) {
     std::vector<size_t> widths;
     for (const char* column : kColumns) widths.push_back(std::string(column).size());
     for (const auto& row : rows) {
-        for (size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], row[i].size());
+        for (size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], Width(row[i]));
     }
     auto print = [&](const std::vector<std::string>& cells) {
         std::string line;
         for (size_t i = 0; i < cells.size(); ++i) {
             // Names and outputs left-aligned, numbers right-aligned.
             bool left = i == 1 || i == 13;
-            std::string pad(widths[i] - cells[i].size(), ' ');
+            std::string pad(widths[i] - Width(cells[i]), ' ');
             line += (i ? "  " : "") + (left ? cells[i] + pad : pad + cells[i]);
         }
         while (!line.empty() && line.back() == ' ') line.pop_back();

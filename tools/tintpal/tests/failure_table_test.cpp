@@ -509,6 +509,30 @@ TEST_F(ToolFailures, NamesAreUtf8WhereTheOutputIs) {
 #endif
 }
 
+#ifndef _WIN32
+// Text given on the command line is printed as the driver prints it, in
+// Windows-1252: what that code page lacks becomes '?', and the tool says so.
+TEST_F(ToolFailures, RenderPrintsCommandLineTextAsWindows1252) {
+    std::string pdf = dir_.File("text.pdf");
+    ToolRun run = Tool(dir_, {"render", palette_, "-o", pdf, "--printer-name",
+                              "Caf\xc3\xa9 Drucker \xe2\x9c\x93", "--footer",
+                              "Gr\xc3\xb6\xc3\x9f"
+                              "e,\xe6\x97\xa5\xe6\x9c\xac"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(Lines(run.err)[0],
+              "tintpal: warning: 3 characters of the printer name and footer cannot be printed (Windows-1252 "
+              "has no "
+              "such character) and became '?'");
+    ASSERT_EQ(std::system(("pdftotext -l 1 \"" + pdf + "\" \"" + dir_.File("text.txt") + "\"").c_str()), 0);
+    std::string text = ReadFileBytes(dir_.File("text.txt"));
+    EXPECT_NE(text.find("Caf\xc3\xa9 Drucker ?"), std::string::npos) << text;
+    EXPECT_NE(text.find("Gr\xc3\xb6\xc3\x9f"
+                        "e : ??"),
+              std::string::npos)
+        << text;
+}
+#endif
+
 TEST_F(ToolFailures, ModeBlindRecordsAreNamedAndAskedForByPart) {
     // Two printer 125 records of one colour and device settings, modes 1, 2.
     CTintmatchPalette modes;

@@ -49,14 +49,13 @@ std::string CsvField(const std::string& text) {
 // Columns a cell takes on the screen: its characters, which on Linux are
 // UTF-8 (continuation bytes take none).
 size_t Width(const std::string& cell) {
+#ifdef _WIN32
+    return cell.size();
+#else
     size_t width = 0;
-    for (char c : cell) {
-#ifndef _WIN32
-        if ((static_cast<unsigned char>(c) & 0xC0) == 0x80) continue;
-#endif
-        ++width;
-    }
+    for (char c : cell) width += (static_cast<unsigned char>(c) & 0xC0) == 0x80 ? 0 : 1;
     return width;
+#endif
 }
 
 void PrintTable(const std::vector<std::vector<std::string>>& rows) {

@@ -3,7 +3,6 @@
 #include <cairo-pdf.h>
 #include <cairo-svg.h>
 #include <cairo.h>
-#include <iconv.h>
 
 #include <cmath>
 #include <cstring>
@@ -13,6 +12,7 @@
 #include "logo_bitmaps.h"
 #include "output_file.h"
 #include "swatch_layout.h"
+#include "text_encoding.h"
 #include "tool_support.h"
 
 namespace tool {
@@ -20,7 +20,7 @@ namespace {
 
 using namespace tintpal;
 
-// Layout units are 0.1 mm.
+// Layout units are nominally 0.1 mm.
 const double kPointsPerUnit = 72.0 / 254.0;
 const double kPointsPerMm = 72.0 / 25.4;
 // The face that stands in for the printer's Times New Roman.
@@ -29,30 +29,11 @@ const char kFace[] = "Liberation Serif";
 struct CairoDeleter {
     void operator()(cairo_t* cr) const { cairo_destroy(cr); }
     void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+    void operator()(cairo_font_options_t* options) const { cairo_font_options_destroy(options); }
 };
 typedef std::unique_ptr<cairo_t, CairoDeleter> Context;
 typedef std::unique_ptr<cairo_surface_t, CairoDeleter> Surface;
-
-// Names and texts are in the ANSI code page (1252); cairo takes UTF-8.
-std::string Utf8(const char* text, size_t length) {
-    std::string out;
-    iconv_t converter = iconv_open("UTF-8", "CP1252");
-    if (converter == reinterpret_cast<iconv_t>(-1)) return std::string(text, length);
-    for (size_t i = 0; i < length; ++i) {
-        char in = text[i];
-        char bytes[8];
-        char* inAt = &in;
-        char* outAt = bytes;
-        size_t inLeft = 1, outLeft = sizeof bytes;
-        if (iconv(converter, &inAt, &inLeft, &outAt, &outLeft) == static_cast<size_t>(-1)) {
-            out += '?';
-        } else {
-            out.append(bytes, static_cast<size_t>(outAt - bytes));
-        }
-    }
-    iconv_close(converter);
-    return out;
-}
+typedef std::unique_ptr<cairo_font_options_t, CairoDeleter> FontOptions;
 
 // A logo bitmap as stored in the library: 24-bit rows, the artwork's top
 // row first. Printing mirrors it vertically, so it shows upright: image row
@@ -85,8 +66,17 @@ Surface LogoSurface(int id) {
 
 class PageDrawer {
 public:
-    PageDrawer(cairo_t* cr, const SheetVariant& variant) : cr_(cr), variant_(variant) {
+    // `aspect` is the height of a unit over its width.
+    PageDrawer(cairo_t* cr, const SheetVariant& variant, double aspect)
+        : cr_(cr), variant_(variant), aspect_(aspect) {
         cairo_select_font_face(cr_, kFace, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+        // Outlines and advances unhinted, as a printer at 600 dpi draws
+        // them: advances rounded to a preview's pixels would make each
+        // name's cells, and so what the next name covers, differ from print.
+        FontOptions options(cairo_font_options_create());
+        cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
+        cairo_set_font_options(cr_, options.get());
         // Measured large, where hinting does not round the metrics.
         const double measured = 1000;
         cairo_set_font_size(cr_, measured);
@@ -97,7 +87,8 @@ public:
 
     void Tile(const SwatchTile& tile) {
         const PR_PALETTE_RECORD_V3& r = *tile.record;
-        Text(tile.left, tile.top, Utf8(r.name, tile.nameLength), variant_.largeFontHeight, 0, 0, 0);
+        Text(tile.left, tile.top, Utf8FromCp1252(std::string(r.name, tile.nameLength)),
+             variant_.largeFontHeight, 0, 0, 0);
         cairo_set_source_rgb(cr_, r.output[0] / 255.0, r.output[1] / 255.0, r.output[2] / 255.0);
         cairo_rectangle(cr_, static_cast<double>(tile.left), static_cast<double>(tile.swatchTop),
                         static_cast<double>(tile.right - tile.left),
@@ -120,17 +111,30 @@ public:
         }
         const char* lines[3] = {footer.line1, footer.line2, footer.line3};
         for (int i = 0; i < (footer.hasLine3 ? 3 : 2); ++i) {
-            Text(page.x0, page.lineTop[i], Utf8(lines[i], std::strlen(lines[i])), variant_.largeFontHeight,
-                 20, 21, 20);
+            Text(page.x0, page.lineTop[i], Utf8FromCp1252(lines[i]), variant_.largeFontHeight, 20, 21, 20);
         }
     }
 
 private:
     // Text whose cell (ascent and descent) is `height` units, its top-left
-    // corner at (x, top), as the printer draws it.
+    // corner at (x, top), as the printer draws it. Printing leaves GDI's
+    // background mode at its default, opaque with a white background
+    // colour, so TextOut first fills the text's character cells (the
+    // advance width by the cell height) with white: a name that runs into
+    // the next tile loses its end under the next name's cells.
     void Text(long long x, long long top, const std::string& text, int height, int red, int green, int blue) {
         double size = height / (unitFont_.ascent + unitFont_.descent);
-        cairo_set_font_size(cr_, size);
+        // GDI scales a font by its height alone: it is not stretched
+        // where a unit is wider than it is high.
+        cairo_matrix_t font;
+        cairo_matrix_init_scale(&font, size * aspect_, size);
+        cairo_set_font_matrix(cr_, &font);
+        cairo_text_extents_t extents;
+        cairo_text_extents(cr_, text.c_str(), &extents);
+        cairo_set_source_rgb(cr_, 1, 1, 1);
+        cairo_rectangle(cr_, static_cast<double>(x), static_cast<double>(top), extents.x_advance,
+                        static_cast<double>(height));
+        cairo_fill(cr_);
         cairo_set_source_rgb(cr_, red / 255.0, green / 255.0, blue / 255.0);
         cairo_move_to(cr_, static_cast<double>(x), static_cast<double>(top) + unitFont_.ascent * size);
         cairo_show_text(cr_, text.c_str());
@@ -138,6 +142,7 @@ private:
 
     cairo_t* cr_;
     const SheetVariant& variant_;
+    double aspect_;
     cairo_font_extents_t unitFont_;
 };
 
@@ -170,20 +175,30 @@ Surface MakeSurface(const RenderRequest& request, OutputFile& output, double wid
 int RenderSwatchPages(CTintmatchPalette& palette, const PRINT_PALETTE_DATA& job, const RenderRequest& request,
                       OutputFile& output) {
     double widthPt = request.paper.widthMm * kPointsPerMm, heightPt = request.paper.heightMm * kPointsPerMm;
-    long long printableWidth = static_cast<long long>(std::floor(request.paper.widthMm - 2 * kPaperMarginMm));
-    long long printableHeight =
-        static_cast<long long>(std::floor(request.paper.heightMm - 2 * kPaperMarginMm));
+    // The printer reports its printable area in whole millimetres, and
+    // MM_LOMETRIC maps that many tenths onto the whole area: a unit is a
+    // little more than 0.1 mm, and not by the same amount across and down.
+    double widthMm = request.paper.widthMm - 2 * kPaperMarginMm;
+    double heightMm = request.paper.heightMm - 2 * kPaperMarginMm;
+    long long printableWidth = static_cast<long long>(std::floor(widthMm));
+    long long printableHeight = static_cast<long long>(std::floor(heightMm));
     PageGeometry geometry = LayOutPage(printableWidth, printableHeight, request.similar, job.inkType);
-    if (!geometry.Fits()) throw Failure(kFailed, "the printable area is too small for one swatch tile");
+    if (!geometry.Fits()) {
+        throw Failure(kFailed, "cannot render " + output.Path() +
+                                   ": the printable area of the page is too small for one swatch tile");
+    }
+    double unitWidth = kPointsPerUnit * widthMm / static_cast<double>(printableWidth);
+    double unitHeight = kPointsPerUnit * heightMm / static_cast<double>(printableHeight);
 
     RecordFilter filter = RecordFilter::Of(job);
     int matching = 0;
     for (int i = 0; i < palette.GetSize(); ++i) matching += filter.Matches(palette.GetData()[i]) ? 1 : 0;
-    if (matching == 0) throw Failure(kFailed, "no record matches the settings");
+    if (matching == 0)
+        throw Failure(kFailed, "cannot render " + output.Path() + ": no record has the settings of the job");
 
     Surface surface = MakeSurface(request, output, widthPt, heightPt);
     Context cr(cairo_create(surface.get()));
-    PageDrawer drawer(cr.get(), geometry.variant);
+    PageDrawer drawer(cr.get(), geometry.variant, unitHeight / unitWidth);
     SwatchPages pages(palette.GetData(), palette.GetSize(), matching, job, request.similar, geometry);
     SwatchTile tile;
     SwatchFooter footer;
@@ -195,7 +210,7 @@ int RenderSwatchPages(CTintmatchPalette& palette, const PRINT_PALETTE_DATA& job,
             cairo_set_source_rgb(cr.get(), 1, 1, 1);
             cairo_paint(cr.get());
             cairo_translate(cr.get(), kPaperMarginMm * kPointsPerMm, kPaperMarginMm * kPointsPerMm);
-            cairo_scale(cr.get(), kPointsPerUnit, kPointsPerUnit);
+            cairo_scale(cr.get(), unitWidth, unitHeight);
         }
         while (pages.NextTile(tile)) {
             if (drawn) drawer.Tile(tile);
@@ -220,7 +235,7 @@ int RenderSwatchPages(CTintmatchPalette& palette, const PRINT_PALETTE_DATA& job,
     // A failed write is the output file's to report, with its cause: its
     // Commit fails then.
     if (status != CAIRO_STATUS_SUCCESS && status != CAIRO_STATUS_WRITE_ERROR)
-        throw Failure(kFailed, "cannot draw the pages: " + std::string(cairo_status_to_string(status)));
+        throw Failure(kFailed, "cannot render " + output.Path() + ": " + cairo_status_to_string(status));
     output.Commit();
     return count;
 }

@@ -12,9 +12,9 @@ namespace tool {
 
 namespace {
 
+#ifdef _WIN32
 const unsigned kWindows1252 = 1252;
 
-#ifdef _WIN32
 // One character's code points through the system's converters.
 std::wstring Wide(const char* bytes, int length, unsigned codePage) {
     wchar_t wide[4];

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Prints each sheet of the sample palette with the Windows tintpal tool
 # through Wine's spooler, counts the pages ghostscript finds in the
-# PostScript, and renders page 1 of each to PNG.
+# PostScript, and renders page 1 of each to PNG. SHEET.args keeps the tool's
+# arguments for each sheet, one a line, so that the native render command
+# can draw the same page (tools/tintpal/tests/preview_matches_print.py).
 #   print_sample_pages.sh WINE_RUN TEST_PRINTER_EXE TINTPAL_EXE SAMPLE_CSV OUTPUT_DIR
 set -euo pipefail
 wine_run=$1 test_printer=$2 tool=$3 sample=$4 out=$5
 mkdir -p "$out"
-rm -f "$out"/*.ps "$out"/*.png "$out"/*.pal
+rm -f "$out"/*.ps "$out"/*.png "$out"/*.pal "$out"/*.args
 windows() { echo "Z:${1//\//\\}"; }
 
 "$wine_run" "$tool" import "$(windows "$sample")" "$(windows "$out/sample.pal")" --layout current
@@ -20,12 +22,15 @@ for check in "${checks[@]}"; do
     ps="$out/$sheet.ps"
     printer="Sample pages $$ $sheet"
     "$wine_run" "$test_printer" add "$printer" "$(windows "$ps")"
-    # shellcheck disable=SC2086  # the options are words
-    "$wine_run" "$tool" print "$(windows "$out/sample.pal")" --printer-name "$printer" $options \
-        --footer "Sample palette,Gloss 600 dpi" || status=1
+    read -ra words <<<"$options"
+    args=(--printer-name "$printer" "${words[@]}" --footer "Sample palette,Gloss 600 dpi")
+    "$wine_run" "$tool" print "$(windows "$out/sample.pal")" "${args[@]}" || status=1
+    printf '%s\n' "${args[@]}" >"$out/$sheet.args"
     "$wine_run" "$test_printer" remove "$printer"
     pages=$(gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=bbox "$ps" 2>&1 | grep -c '^%%BoundingBox' || true)
-    gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r100 -dFirstPage=1 -dLastPage=1 -o "$out/$sheet-page1.png" "$ps"
+    # Anti-aliased, as the render command draws its PNG pages.
+    gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r100 -dTextAlphaBits=4 -dGraphicsAlphaBits=4 \
+        -dFirstPage=1 -dLastPage=1 -o "$out/$sheet-page1.png" "$ps"
     echo "$sheet: $pages pages (expected $expected), page 1 in $out/$sheet-page1.png"
     if [[ $pages != "$expected" || ! -s "$out/$sheet-page1.png" ]]; then status=1; fi
 done

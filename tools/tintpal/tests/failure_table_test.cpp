@@ -533,6 +533,34 @@ TEST_F(ToolFailures, RenderPrintsCommandLineTextAsWindows1252) {
 }
 #endif
 
+#ifndef _WIN32
+TEST_F(ToolFailures, RenderFailuresNameTheFileAndTheCause) {
+    std::string png = dir_.File("big.png"), pdf = dir_.File("r.pdf");
+    std::string longName = dir_.File(std::string(300, 'x') + ".pdf");
+    const struct {
+        std::vector<std::string> arguments;
+        std::string sentence;
+    } cases[] = {
+        {{"render", palette_, "-o", png, "--page", "9999x9999mm"},
+         "cannot render " + png +
+             ": invalid value (typically too big) for the size of the input (surface, pattern, etc.)"},
+        {{"render", palette_, "-o", pdf, "--page", "20x20mm"},
+         "cannot render " + pdf + ": the printable area of the page is too small for one swatch tile"},
+        {{"render", palette_, "-o", pdf, "--printer", "7"},
+         palette_ + " has no record with the settings asked for (mode 1 unless --mode)"},
+        {{"render", palette_, "-o", longName}, "cannot write " + longName + ": File name too long"},
+    };
+    for (const auto& c : cases) {
+        ToolRun run = Tool(dir_, c.arguments);
+        EXPECT_EQ(run.exitCode, 1) << c.sentence;
+        EXPECT_EQ(run.err, "tintpal: " + c.sentence + "\n");
+        std::error_code noName;
+        EXPECT_FALSE(std::filesystem::exists(c.arguments[3], noName)) << c.sentence;
+        EXPECT_EQ(LeftOver(dir_.Path()), std::vector<std::string>());
+    }
+}
+#endif
+
 TEST_F(ToolFailures, ModeBlindRecordsAreNamedAndAskedForByPart) {
     // Two printer 125 records of one colour and device settings, modes 1, 2.
     CTintmatchPalette modes;

@@ -4,8 +4,8 @@
 
 int CTintmatchPalette::NumTiles(int printer, int substrate, int mode, int resolution, int inkType,
                                 int paperType) {
-    tintpal::RecordFilter filter =
-        tintpal::RecordFilter::Of(printer, substrate, mode, resolution, inkType, paperType);
+    tintpal::SwatchFilter filter =
+        tintpal::SwatchFilter::Of(printer, substrate, mode, resolution, inkType, paperType);
     int tiles = 0;
     for (int i = 0; i < size; ++i) {
         if (filter.Matches(data[i])) ++tiles;

@@ -44,17 +44,17 @@ const SheetVariant& SheetVariantFor(bool similar, int inkType) {
     return inkType == kNoLogoInkType ? kLargePaletteSheet : kPaletteSheet;
 }
 
-RecordFilter RecordFilter::Of(int printer, int substrate, int mode, int resolution, int inkType,
+SwatchFilter SwatchFilter::Of(int printer, int substrate, int mode, int resolution, int inkType,
                               int paperType) {
     return {static_cast<BYTE>(printer),    static_cast<BYTE>(substrate), static_cast<BYTE>(mode),
             static_cast<BYTE>(resolution), static_cast<BYTE>(inkType),   static_cast<BYTE>(paperType)};
 }
 
-RecordFilter RecordFilter::Of(const PRINT_PALETTE_DATA& data) {
+SwatchFilter SwatchFilter::Of(const PRINT_PALETTE_DATA& data) {
     return Of(data.printer, data.substrate, data.mode, data.resolution, data.inkType, data.paperType);
 }
 
-bool RecordFilter::Matches(const PR_PALETTE_RECORD_V3& record) const {
+bool SwatchFilter::Matches(const PR_PALETTE_RECORD_V3& record) const {
     return record.printer == printer && record.substrate == substrate && record.mode == mode &&
            record.resolution == resolution && record.inkType == inkType && record.paperType == paperType;
 }
@@ -104,7 +104,7 @@ SwatchPages::SwatchPages(const PR_PALETTE_RECORD_V3* records, int count, int mat
       data_(data),
       similar_(similar),
       geometry_(geometry),
-      filter_(RecordFilter::Of(data)) {}
+      filter_(SwatchFilter::Of(data)) {}
 
 bool SwatchPages::NextPage() {
     if (!geometry_.Fits() || drawn_ >= matching_ || nextRecord_ >= count_) return false;

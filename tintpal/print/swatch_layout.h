@@ -29,11 +29,11 @@ const SheetVariant& SheetVariantFor(bool similar, int inkType);
 
 // The six settings a record must have to be printed, compared by their low
 // eight bits.
-struct RecordFilter {
+struct SwatchFilter {
     BYTE printer, substrate, mode, resolution, inkType, paperType;
 
-    static RecordFilter Of(int printer, int substrate, int mode, int resolution, int inkType, int paperType);
-    static RecordFilter Of(const PRINT_PALETTE_DATA& data);
+    static SwatchFilter Of(int printer, int substrate, int mode, int resolution, int inkType, int paperType);
+    static SwatchFilter Of(const PRINT_PALETTE_DATA& data);
     bool Matches(const PR_PALETTE_RECORD_V3& record) const;
 };
 
@@ -128,7 +128,7 @@ private:
     const PRINT_PALETTE_DATA& data_;
     bool similar_;
     PageGeometry geometry_;
-    RecordFilter filter_;
+    SwatchFilter filter_;
 
     int nextRecord_ = 0;
     int drawn_ = 0;

@@ -26,7 +26,7 @@ struct WalkedPage {
 
 std::vector<WalkedPage> Walk(const std::vector<PR_PALETTE_RECORD_V3>& records, const PRINT_PALETTE_DATA& job,
                              bool similar, long long widthMm = kWidthMm, long long heightMm = kHeightMm) {
-    RecordFilter filter = RecordFilter::Of(job);
+    SwatchFilter filter = SwatchFilter::Of(job);
     int matching = 0;
     for (const auto& record : records) matching += filter.Matches(record) ? 1 : 0;
     PageGeometry geometry = LayOutPage(widthMm, heightMm, similar, job.inkType);

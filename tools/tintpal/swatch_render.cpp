@@ -190,7 +190,7 @@ int RenderSwatchPages(CTintmatchPalette& palette, const PRINT_PALETTE_DATA& job,
     double unitWidth = kPointsPerUnit * widthMm / static_cast<double>(printableWidth);
     double unitHeight = kPointsPerUnit * heightMm / static_cast<double>(printableHeight);
 
-    RecordFilter filter = RecordFilter::Of(job);
+    SwatchFilter filter = SwatchFilter::Of(job);
     int matching = 0;
     for (int i = 0; i < palette.GetSize(); ++i) matching += filter.Matches(palette.GetData()[i]) ? 1 : 0;
     if (matching == 0)

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace spoolbypass {
+
 // Copies as much of `text` as fits into `out`, which holds `room` wide
 // characters (at least one), and ends it with a zero.
 inline void CopyCutToFit(std::wstring_view text, wchar_t* out, std::size_t room) {
@@ -12,3 +14,5 @@ inline void CopyCutToFit(std::wstring_view text, wchar_t* out, std::size_t room)
     text.copy(out, count);
     out[count] = L'\0';
 }
+
+}  // namespace spoolbypass

@@ -4,6 +4,8 @@
 
 #include "bounded_text.h"
 
+namespace spoolbypass {
+
 void FormatBypassError(const wchar_t* printerName, wchar_t* text, std::size_t room) {
     const std::wstring message =
         std::wstring(
@@ -12,3 +14,5 @@ void FormatBypassError(const wchar_t* printerName, wchar_t* text, std::size_t ro
         printerName + L"\" and try again.";
     CopyCutToFit(message, text, room);
 }
+
+}  // namespace spoolbypass

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+namespace spoolbypass {
+
 constexpr char kMonitorOpenFailed[] = "OpenPrinter failed - %d\n";
 constexpr char kAddPortFailed[] = "XcvData failed - %d\n";
 constexpr char kAddPortStatus[] = "XcvData - Returned %lu\n";
@@ -17,3 +19,5 @@ constexpr std::size_t kBypassErrorRoom = 260;
 // Writes the message box text for `printerName` into `text` (`room`
 // characters, cut to fit).
 void FormatBypassError(const wchar_t* printerName, wchar_t* text, std::size_t room);
+
+}  // namespace spoolbypass

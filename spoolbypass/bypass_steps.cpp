@@ -13,6 +13,8 @@
 #include "opened_printer.h"
 #include "port_name.h"
 
+namespace spoolbypass {
+
 namespace {
 
 // CharToOemW's conversion with a bound: as many whole characters of `text`
@@ -119,3 +121,5 @@ void BypassWithNewPort(const wchar_t* firstPrinter, const wchar_t* secondPrinter
     SetBypassMode(firstPrinter);
     if (!IsBypassMode(firstPrinter)) ShowBypassError(firstPrinter);
 }
+
+}  // namespace spoolbypass

@@ -2,6 +2,8 @@
 // none stops the run when it fails, and only AddLocalPort prints anything.
 #pragma once
 
+namespace spoolbypass {
+
 // Looks up the local or connected printer named exactly `printerName` (with
 // case) and writes the name of its local port into `portName`, which holds
 // kPortNameRoom characters. False, with `portName` untouched, when no
@@ -33,3 +35,5 @@ void ShowBypassError(const wchar_t* printerName);
 // becomes the second printer's port, the first printer is switched to
 // direct printing, and a message box tells the user when it is not.
 void BypassWithNewPort(const wchar_t* firstPrinter, const wchar_t* secondPrinter);
+
+}  // namespace spoolbypass

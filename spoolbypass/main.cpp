@@ -9,10 +9,10 @@
 int wmain(int argc, wchar_t** argv) {
     switch (argc - 1) {
         case 1:
-            SetBypassMode(argv[1]);
+            spoolbypass::SetBypassMode(argv[1]);
             return 1;
         case 2:
-            BypassWithNewPort(argv[1], argv[2]);
+            spoolbypass::BypassWithNewPort(argv[1], argv[2]);
             return 2;
         default:
             return 0;

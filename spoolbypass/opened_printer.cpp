@@ -2,6 +2,8 @@
 
 #include <new>
 
+namespace spoolbypass {
+
 PrinterHandle::PrinterHandle(const wchar_t* name, const wchar_t* dataType, ACCESS_MASK access) {
     PRINTER_DEFAULTSW defaults = {const_cast<LPWSTR>(dataType), nullptr, access};
     if (!OpenPrinterW(const_cast<LPWSTR>(name), &handle_, &defaults)) handle_ = nullptr;
@@ -27,3 +29,5 @@ OpenedPrinter::OpenedPrinter(const wchar_t* name, ACCESS_MASK access) : handle_(
 }
 
 bool OpenedPrinter::Write() { return info_ && SetPrinterW(handle_.Get(), 2, info_.get(), 0); }
+
+}  // namespace spoolbypass

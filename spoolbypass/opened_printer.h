@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace spoolbypass {
+
 // An open printer or monitor handle (OpenPrinterW with no device mode),
 // closed when the owner goes unless Close() closed it first.
 class PrinterHandle {
@@ -39,3 +41,5 @@ private:
     PrinterHandle handle_;
     std::unique_ptr<BYTE[]> info_;
 };
+
+}  // namespace spoolbypass

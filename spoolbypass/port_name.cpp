@@ -7,6 +7,8 @@
 
 #include "bounded_text.h"
 
+namespace spoolbypass {
+
 namespace {
 
 bool IsWhiteSpace(char c) { return c != '\0' && std::strchr(" \t\n\v\f\r", c) != nullptr; }
@@ -39,3 +41,5 @@ void FormatPortName(const wchar_t* serverName, int number, wchar_t* portName, st
     name += std::to_wstring(number);
     CopyCutToFit(name, portName, room);
 }
+
+}  // namespace spoolbypass

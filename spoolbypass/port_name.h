@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+namespace spoolbypass {
+
 // Room of a port-name buffer in wide characters, with the terminating zero.
 constexpr std::size_t kPortNameRoom = 260;
 
@@ -17,3 +19,5 @@ int LeadingNumber(const char* text);
 // to fit). `serverName` is the printer's server as "\\server", or null for a
 // printer of this machine.
 void FormatPortName(const wchar_t* serverName, int number, wchar_t* portName, std::size_t room);
+
+}  // namespace spoolbypass

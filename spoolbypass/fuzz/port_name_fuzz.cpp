@@ -17,6 +17,7 @@
 
 #include "port_name.h"
 
+namespace spoolbypass {
 namespace {
 
 // LeadingNumber's rule as the C library states it.
@@ -26,16 +27,17 @@ int ReferenceNumber(const std::string& text) {
 }
 
 }  // namespace
+}  // namespace spoolbypass
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider input(data, size);
     const std::string portText = input.ConsumeRandomLengthString(400);
-    const int number = LeadingNumber(portText.c_str());
+    const int number = spoolbypass::LeadingNumber(portText.c_str());
     if (number != ReferenceNumber(portText)) std::abort();
 
     std::wstring server;
     const bool onServer = input.ConsumeBool();
-    const std::size_t room = input.ConsumeIntegralInRange<std::size_t>(1, kPortNameRoom);
+    const std::size_t room = input.ConsumeIntegralInRange<std::size_t>(1, spoolbypass::kPortNameRoom);
     while (input.remaining_bytes() > 0)
         server.push_back(static_cast<wchar_t>(input.ConsumeIntegral<uint16_t>()));
     // A wide string ends at its first zero, as the spooler's names do.
@@ -44,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Exactly `room` characters, so that writing past them is an overflow
     // that the sanitizer reports.
     std::vector<wchar_t> portName(room);
-    FormatPortName(onServer ? server.c_str() : nullptr, number, portName.data(), room);
+    spoolbypass::FormatPortName(onServer ? server.c_str() : nullptr, number, portName.data(), room);
     if (std::wmemchr(portName.data(), L'\0', room) == nullptr) std::abort();
     return 0;
 }

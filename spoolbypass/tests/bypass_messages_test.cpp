@@ -4,6 +4,7 @@
 
 #include <string>
 
+namespace spoolbypass {
 namespace {
 
 std::wstring FullText(const std::wstring& printer) {
@@ -27,3 +28,4 @@ TEST(FormatBypassErrorTest, CutsALongTextToFitWithItsZero) {
 }
 
 }  // namespace
+}  // namespace spoolbypass

@@ -11,6 +11,7 @@
 #include "message_box_reader.h"
 #include "test_printers.h"
 
+namespace spoolbypass {
 namespace {
 
 using wine_printers::PrinterState;
@@ -68,3 +69,4 @@ TEST(ShowBypassErrorTest, ShowsAnErrorBoxWithOneOkButtonAndNoOwner) {
 }
 
 }  // namespace
+}  // namespace spoolbypass

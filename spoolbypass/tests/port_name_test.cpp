@@ -5,6 +5,7 @@
 #include <climits>
 #include <string>
 
+namespace spoolbypass {
 namespace {
 
 TEST(LeadingNumberTest, ReadsTheNumberAtTheStart) {
@@ -64,3 +65,4 @@ TEST(FormatPortNameTest, CutsALongNameToFitWithItsZero) {
 }
 
 }  // namespace
+}  // namespace spoolbypass

@@ -10,6 +10,7 @@
 
 #include "test_printers.h"
 
+namespace spoolbypass {
 namespace {
 
 using wine_printers::PrinterState;
@@ -158,3 +159,4 @@ TEST_F(ProgramRunTest, FirstPrinterThatDoesNotExistMakesNoPortAndShowsTheBox) {
 }
 
 }  // namespace
+}  // namespace spoolbypass

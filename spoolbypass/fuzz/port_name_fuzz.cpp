@@ -17,7 +17,6 @@
 
 #include "port_name.h"
 
-namespace spoolbypass {
 namespace {
 
 // LeadingNumber's rule as the C library states it.
@@ -27,7 +26,6 @@ int ReferenceNumber(const std::string& text) {
 }
 
 }  // namespace
-}  // namespace spoolbypass
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider input(data, size);

@@ -36,11 +36,20 @@ std::string Cause(int error) {
     }
 }
 
+namespace {
+
+// The one rule for numbers on the command line: decimal digits and nothing
+// else, so that no sign, prefix or base ever changes what a number means.
+bool IsDecimal(const std::string& text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+}  // namespace
+
 CLI::Validator Decimal() {
     return CLI::Validator(
         [](std::string& text) {
-            if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
-                return "'" + text + "' is not a decimal number";
+            if (!IsDecimal(text)) return "'" + text + "' is not a decimal number";
             text.erase(0, std::min(text.find_first_not_of('0'), text.size() - 1));
             return std::string();
         },
@@ -109,9 +118,8 @@ std::vector<int> ParseNumberList(const std::string& text, size_t count, int low,
     std::stringstream stream(text);
     std::string part;
     while (std::getline(stream, part, ',')) {
-        // Decimal digits only; a leading zero means nothing.
-        if (part.empty() || part.size() > 9 || part.find_first_not_of("0123456789") != std::string::npos)
-            throw Failure(kBadUsage, sentence);
+        // A leading zero means nothing; more than nine digits pass any limit.
+        if (!IsDecimal(part) || part.size() > 9) throw Failure(kBadUsage, sentence);
         int value = std::stoi(part);
         if (value < low || value > high) throw Failure(kBadUsage, sentence);
         numbers.push_back(value);

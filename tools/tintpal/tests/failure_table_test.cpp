@@ -14,51 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "held_file.h"
 #include "tool_run.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <sys/file.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 namespace {
-
-// Holds a file as another program that is writing it would: no one else may
-// read it (Windows), or it carries an exclusive lock (Linux).
-class HeldByAnotherProgram {
-public:
-    explicit HeldByAnotherProgram(const std::string& path) {
-#ifdef _WIN32
-        handle_ = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-        EXPECT_NE(handle_, INVALID_HANDLE_VALUE) << path;
-#else
-        fd_ = open(path.c_str(), O_RDWR);
-        EXPECT_GE(fd_, 0) << path;
-        EXPECT_EQ(flock(fd_, LOCK_EX), 0) << path;
-#endif
-    }
-    ~HeldByAnotherProgram() {
-#ifdef _WIN32
-        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-#else
-        if (fd_ >= 0) close(fd_);
-#endif
-    }
-    HeldByAnotherProgram(const HeldByAnotherProgram&) = delete;
-    HeldByAnotherProgram& operator=(const HeldByAnotherProgram&) = delete;
-
-private:
-#ifdef _WIN32
-    HANDLE handle_;
-#else
-    int fd_;
-#endif
-};
 
 // What became of a target: byte-identical when it existed, still absent
 // when it did not, and nothing left beside it.
@@ -146,7 +110,8 @@ TEST_F(ToolFailures, AnInputThatCannotBeReadIsNamedWithItsCause) {
 #ifndef _WIN32
     inputs.push_back({"/dev/zero", "it is a device, not a file"});
 #endif
-    HeldByAnotherProgram holder(held);
+    HeldFile holder(held, HeldFile::writing);
+    ASSERT_TRUE(holder.Held()) << held;
     for (const Input& input : inputs) {
         for (const std::vector<std::string>& command : Readers(input.path, input.path)) {
             TargetState out(dir_.File("out.pal"));
@@ -224,7 +189,8 @@ TEST_F(ToolFailures, AFileThatCannotBeWrittenStaysAsItWas) {
         TargetState before(target);
         ToolRun run;
         {
-            HeldByAnotherProgram holder(target);
+            HeldFile holder(target, HeldFile::writing);
+            ASSERT_TRUE(holder.Held()) << target;
             run = Tool(dir_, command);
         }
         EXPECT_EQ(run.exitCode, 1) << Shown(command);

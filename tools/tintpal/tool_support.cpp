@@ -71,9 +71,14 @@ int LayoutVersion(const std::string& name) {
 }
 
 void FinishStandardOutput() {
-    errno = 0;
-    bool written = std::fflush(stdout) == 0 && !std::ferror(stdout);
-    int cause = errno;
+    // A write that failed earlier left its cause in errno; stdio drops the
+    // bytes it could not write, so the flush may find nothing left to fail on.
+    bool written = !std::ferror(stdout);
+    int cause = written ? 0 : errno;
+    if (std::fflush(stdout) != 0 && written) {
+        written = false;
+        cause = errno;
+    }
     if (std::fclose(stdout) != 0 && written) {
         written = false;
         cause = errno;

@@ -656,6 +656,17 @@ TEST_F(ToolFailures, OutputLostOnStandardOutputIsAFailure) {
         EXPECT_EQ(run.exitCode, 1) << Shown(command);
         EXPECT_EQ(run.err, "tintpal: cannot write to standard output: the disk is full\n");
     }
+
+    // A disk that fills part way, under one large write (the JSON list):
+    // the write that fails comes before the end.
+    std::string disk = dir_.File("disk");
+    ASSERT_EQ(std::system(("mkdir \"" + disk + "\"").c_str()), 0);
+    std::string script = "mount -t tmpfs -o size=8k tmpfs '" + disk + "' || exit 99\n" +
+                         ToolCommand({"list", palette_, "--format", "json"}) + " >'" + disk + "/list.json'\n";
+    ToolRun run;
+    if (!InPrivateMounts(dir_, script, run)) GTEST_SKIP() << "no private mount namespace here";
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "tintpal: cannot write to standard output: the disk is full\n");
 }
 
 // Whatever the order in which two commands meet one file, a reader gets the

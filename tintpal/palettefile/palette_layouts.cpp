@@ -1,10 +1,10 @@
 // The eight palette file layouts as tables, and the one reader and one writer
 // that walk them.
-#include "palette_layouts.h"
+#include "palettefile/palette_layouts.h"
 
 #include <cstring>
 
-#include "record_name.h"
+#include "palette/record_name.h"
 
 namespace tintpal {
 

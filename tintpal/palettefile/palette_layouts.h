@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "record_members.h"
+#include "palette/record_members.h"
 #include "tintpal.h"
 
 namespace tintpal {

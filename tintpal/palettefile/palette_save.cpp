@@ -2,7 +2,7 @@
 #include <new>
 
 #include "file_access.h"
-#include "palette_layouts.h"
+#include "palettefile/palette_layouts.h"
 #include "tintpal.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "lookup_access.h"
 #include "memory_stream.h"
 #include "palettefile/palette_layouts.h"
+#include "palettefile/palette_stream.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "file_access.h"
 #include "palette/record_capacity.h"
 #include "palettefile/palette_layouts.h"
+#include "palettefile/palette_stream.h"
 #include "tintpal.h"
 
 namespace tintpal {

@@ -3,6 +3,7 @@
 
 #include "file_access.h"
 #include "palettefile/palette_layouts.h"
+#include "palettefile/palette_stream.h"
 #include "tintpal.h"
 
 namespace {

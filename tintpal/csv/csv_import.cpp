@@ -10,8 +10,8 @@
 #include "file_access.h"
 #include "palette/message_caption.h"
 #include "palette/record_capacity.h"
+#include "palette/record_members.h"
 #include "palette/record_name.h"
-#include "palettefile/palette_layouts.h"
 #include "platform.h"
 
 namespace tintpal {

@@ -106,4 +106,13 @@ inline void SetMember(PR_PALETTE_RECORD_V3& record, Member member, std::uint32_t
     }
 }
 
+// CCRED, CCGREEN and CCBLUE of a type 2 record in the file and CSV layouts
+// without a TYPE field.
+const unsigned char kCusMarker[3] = {'C', 'U', 'S'};
+
+// The type that the CC triple gives such a record: 2 for "CUS", else 1.
+inline BYTE TypeFromCcMarker(const unsigned char* cc) {
+    return std::memcmp(cc, kCusMarker, sizeof kCusMarker) == 0 ? 2 : 1;
+}
+
 }  // namespace tintpal

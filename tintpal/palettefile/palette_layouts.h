@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 #include "palette/record_members.h"
 #include "tintpal.h"
@@ -46,15 +45,6 @@ struct PaletteLayout {
 };
 
 const int kCurrentLayoutVersion = 7;
-
-// CCRED, CCGREEN and CCBLUE of a type 2 record in the layouts without a
-// TYPE field.
-const unsigned char kCusMarker[3] = {'C', 'U', 'S'};
-
-// The type that the CC triple gives such a record: 2 for "CUS", else 1.
-inline BYTE TypeFromCcMarker(const unsigned char* cc) {
-    return std::memcmp(cc, kCusMarker, sizeof kCusMarker) == 0 ? 2 : 1;
-}
 
 // The layout that Save writes for a palette version: 0..6 the legacy
 // layouts, every other value the current layout.

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "print/swatch_layout.h"
 #include "print_access.h"
-#include "swatch_layout.h"
 
 namespace {
 

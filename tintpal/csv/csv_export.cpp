@@ -5,9 +5,9 @@
 #include <memory>
 #include <new>
 
-#include "csv_private.h"
+#include "csv/csv_private.h"
 #include "file_access.h"
-#include "record_name.h"
+#include "palette/record_name.h"
 
 namespace tintpal {
 namespace csv {

@@ -6,13 +6,13 @@
 #include <memory>
 #include <new>
 
-#include "csv_private.h"
+#include "csv/csv_private.h"
 #include "file_access.h"
-#include "message_caption.h"
-#include "palette_layouts.h"
+#include "palette/message_caption.h"
+#include "palette/record_capacity.h"
+#include "palette/record_members.h"
+#include "palette/record_name.h"
 #include "platform.h"
-#include "record_capacity.h"
-#include "record_name.h"
 
 namespace tintpal {
 namespace csv {

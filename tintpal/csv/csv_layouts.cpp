@@ -3,7 +3,7 @@
 // current CSV layout parses straight into PR_PALETTE_RECORD_V3.
 #include <cstddef>
 
-#include "csv_private.h"
+#include "csv/csv_private.h"
 
 namespace tintpal {
 namespace csv {

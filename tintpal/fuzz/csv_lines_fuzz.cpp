@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "csv/csv_private.h"
 #include "csv_access.h"
-#include "csv_private.h"
 #include "memory_stream.h"
 
 namespace {

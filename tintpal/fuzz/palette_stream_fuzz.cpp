@@ -12,7 +12,8 @@
 #include "fuzz_support.h"
 #include "lookup_access.h"
 #include "memory_stream.h"
-#include "palette_layouts.h"
+#include "palettefile/palette_layouts.h"
+#include "palettefile/palette_stream.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // carries the bitmaps.
 #include <windows.h>
 
-#include "module_handle.h"
+#include "palette/module_handle.h"
 
 namespace {
 HINSTANCE moduleHandle = nullptr;

@@ -2,8 +2,8 @@
 #include <cstring>
 #include <new>
 
+#include "palette/record_name.h"
 #include "platform.h"
-#include "record_name.h"
 #include "tintpal.h"
 
 CTintmatchPalette::CTintmatchPalette(int initialVersion)

@@ -3,7 +3,7 @@
 #include <memory>
 #include <new>
 
-#include "record_capacity.h"
+#include "palette/record_capacity.h"
 #include "tintpal.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "record_capacity.h"
+#include "palette/record_capacity.h"
 
 #include <algorithm>
 #include <climits>

@@ -85,9 +85,10 @@ inline MemberSlot SlotOf(Member member) {
     }
 }
 
-// Reads a numeric member, widened to 32 bits.
-inline std::uint32_t GetMember(const PR_PALETTE_RECORD_V3& record, Member member) {
-    MemberSlot slot = SlotOf(member);
+// Reads the numeric member at `slot`, widened to 32 bits. Members are in the
+// machine's own order, as the record lies in memory and in current-layout
+// files. Taking the slot lets a table walker look each member up only once.
+inline std::uint32_t GetMember(const PR_PALETTE_RECORD_V3& record, MemberSlot slot) {
     const unsigned char* at = reinterpret_cast<const unsigned char*>(&record) + slot.offset;
     if (slot.width == 1) return *at;
     std::uint32_t value;
@@ -95,15 +96,32 @@ inline std::uint32_t GetMember(const PR_PALETTE_RECORD_V3& record, Member member
     return value;
 }
 
-// Stores a numeric member; a byte member keeps the low 8 bits.
-inline void SetMember(PR_PALETTE_RECORD_V3& record, Member member, std::uint32_t value) {
-    MemberSlot slot = SlotOf(member);
+// Stores the numeric member at `slot`; a byte member keeps the low 8 bits.
+inline void SetMember(PR_PALETTE_RECORD_V3& record, MemberSlot slot, std::uint32_t value) {
     unsigned char* at = reinterpret_cast<unsigned char*>(&record) + slot.offset;
     if (slot.width == 1) {
         *at = static_cast<unsigned char>(value);
     } else {
         std::memcpy(at, &value, sizeof value);
     }
+}
+
+// The same by the member's name.
+inline std::uint32_t GetMember(const PR_PALETTE_RECORD_V3& record, Member member) {
+    return GetMember(record, SlotOf(member));
+}
+
+inline void SetMember(PR_PALETTE_RECORD_V3& record, Member member, std::uint32_t value) {
+    SetMember(record, SlotOf(member), value);
+}
+
+// CCRED, CCGREEN and CCBLUE of a type 2 record in the file and CSV layouts
+// without a TYPE field.
+const unsigned char kCusMarker[3] = {'C', 'U', 'S'};
+
+// The type that the CC triple gives such a record: 2 for "CUS", else 1.
+inline BYTE TypeFromCcMarker(const unsigned char* cc) {
+    return std::memcmp(cc, kCusMarker, sizeof kCusMarker) == 0 ? 2 : 1;
 }
 
 }  // namespace tintpal

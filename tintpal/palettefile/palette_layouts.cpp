@@ -1,10 +1,10 @@
 // The eight palette file layouts as tables, and the one reader and one writer
 // that walk them.
-#include "palette_layouts.h"
+#include "palettefile/palette_layouts.h"
 
 #include <cstring>
 
-#include "record_name.h"
+#include "palette/record_name.h"
 
 namespace tintpal {
 
@@ -95,10 +95,9 @@ const PaletteLayout kLayouts[] = {
 // A layout's fields with the record positions of their members resolved
 // once, so that converting a record does not look each member up again.
 struct FieldStep {
+    MemberSlot slot;
     std::uint8_t fileOffset;
     std::uint8_t fileWidth;
-    std::uint8_t recordOffset;
-    std::uint8_t recordWidth;
     bool saveOnly;
 };
 
@@ -116,9 +115,7 @@ struct AllLayoutSteps {
             resolved.count = layout.fieldCount;
             for (size_t i = 0; i < layout.fieldCount; ++i) {
                 const LayoutField& field = layout.fields[i];
-                MemberSlot slot = SlotOf(field.member);
-                resolved.steps[i] = {field.offset, field.width, static_cast<std::uint8_t>(slot.offset),
-                                     static_cast<std::uint8_t>(slot.width), field.saveOnly};
+                resolved.steps[i] = {SlotOf(field.member), field.offset, field.width, field.saveOnly};
             }
         }
     }
@@ -143,23 +140,6 @@ void StoreLittleEndian(unsigned char* at, size_t width, std::uint32_t value) {
     at[3] = static_cast<unsigned char>(value >> 24);
 }
 
-// Record members are in the machine's own order, as the record lies in
-// memory and in current-layout files.
-std::uint32_t LoadMember(const unsigned char* at, size_t width) {
-    if (width == 1) return at[0];
-    std::uint32_t value;
-    std::memcpy(&value, at, sizeof value);
-    return value;
-}
-
-void StoreMember(unsigned char* at, size_t width, std::uint32_t value) {
-    if (width == 1) {
-        at[0] = static_cast<unsigned char>(value);  // a byte member keeps the low 8 bits
-    } else {
-        std::memcpy(at, &value, sizeof value);
-    }
-}
-
 }  // namespace
 
 const PaletteLayout& LayoutForVersion(int version) {
@@ -181,13 +161,11 @@ void ReadRecord(const PaletteLayout& layout, const unsigned char* bytes, PR_PALE
         return;
     }
     std::memset(&record, 0, sizeof record);
-    unsigned char* members = reinterpret_cast<unsigned char*>(&record);
     const LayoutSteps& steps = StepsOf(layout);
     for (size_t i = 0; i < steps.count; ++i) {
         const FieldStep& step = steps.steps[i];
         if (step.saveOnly) continue;
-        StoreMember(members + step.recordOffset, step.recordWidth,
-                    LoadLittleEndian(bytes + step.fileOffset, step.fileWidth));
+        SetMember(record, step.slot, LoadLittleEndian(bytes + step.fileOffset, step.fileWidth));
     }
 
     StoreNameField(record, bytes + layout.nameOffset, layout.nameWidth);
@@ -211,12 +189,10 @@ void WriteRecord(const PaletteLayout& layout, const PR_PALETTE_RECORD_V3& record
         return;
     }
     std::memset(bytes, 0, layout.recordSize);
-    const unsigned char* members = reinterpret_cast<const unsigned char*>(&record);
     const LayoutSteps& steps = StepsOf(layout);
     for (size_t i = 0; i < steps.count; ++i) {
         const FieldStep& step = steps.steps[i];
-        StoreLittleEndian(bytes + step.fileOffset, step.fileWidth,
-                          LoadMember(members + step.recordOffset, step.recordWidth));
+        StoreLittleEndian(bytes + step.fileOffset, step.fileWidth, GetMember(record, step.slot));
     }
     size_t length = NameLength(record);
     if (length > layout.nameMaxChars) length = layout.nameMaxChars;

@@ -7,10 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
-#include "record_members.h"
+#include "palette/record_members.h"
 #include "tintpal.h"
 
 namespace tintpal {
@@ -48,15 +46,6 @@ struct PaletteLayout {
 
 const int kCurrentLayoutVersion = 7;
 
-// CCRED, CCGREEN and CCBLUE of a type 2 record in the layouts without a
-// TYPE field.
-const unsigned char kCusMarker[3] = {'C', 'U', 'S'};
-
-// The type that the CC triple gives such a record: 2 for "CUS", else 1.
-inline BYTE TypeFromCcMarker(const unsigned char* cc) {
-    return std::memcmp(cc, kCusMarker, sizeof kCusMarker) == 0 ? 2 : 1;
-}
-
 // The layout that Save writes for a palette version: 0..6 the legacy
 // layouts, every other value the current layout.
 const PaletteLayout& LayoutForVersion(int version);
@@ -90,55 +79,5 @@ private:
     size_t offsets_[5];
     unsigned char values_[5];
 };
-
-// The settings whose records OpenPart keeps.
-struct PartSettings {
-    int printer, substrate, mode, resolution, inkType;
-};
-
-// Reads a palette file from an open stream as Open does (OpenPart with
-// `settings`): empties the palette, detects the layout by the legacy tests
-// in their order (the first that passes decides, else the current layout),
-// sets the palette's version and reads the records, all or the matching
-// ones. Returns the number read; the lookup is left to the caller.
-int LoadPaletteStream(CTintmatchPalette& palette, FILE* file, const PartSettings* settings);
-
-// The block through which records are read and written: large, so that a
-// file goes through in few system calls, but no larger than the records to
-// be moved need; on the stack when they fit there or when the heap cannot
-// give the room, since the block's size only affects speed. Plain bytes, so
-// malloc, whose failure is a null pointer rather than an exception.
-class RecordBlock {
-public:
-    // A block for `wanted` bytes of records, or for a stream of unknown
-    // length when `wanted` is negative.
-    explicit RecordBlock(long long wanted)
-        : largeBytes_(wanted < 0 || wanted > static_cast<long long>(kLargeBytes)
-                          ? kLargeBytes
-                          : static_cast<size_t>(wanted)),
-          large_(largeBytes_ > sizeof small_ ? static_cast<unsigned char*>(std::malloc(largeBytes_))
-                                             : nullptr) {}
-    ~RecordBlock() { std::free(large_); }
-    RecordBlock(const RecordBlock&) = delete;
-    RecordBlock& operator=(const RecordBlock&) = delete;
-
-    unsigned char* Bytes() { return large_ ? large_ : small_; }
-    // Whole records of recordSize bytes that fit, at least one.
-    size_t Records(size_t recordSize) const { return (large_ ? largeBytes_ : sizeof small_) / recordSize; }
-
-private:
-    static const size_t kLargeBytes = 262144;
-    size_t largeBytes_;
-    unsigned char* large_;
-    unsigned char small_[4096];
-};
-
-// Reads every whole record of the stream from its start in the given layout
-// into the palette's record array, appending behind its records; with a
-// filter, only the matching ones. Returns the number appended. The array's
-// size and capacity end exactly as appending the records one at a time with
-// SetAtGrow leaves them.
-int ReadRecords(CTintmatchPalette& palette, FILE* file, const PaletteLayout& layout,
-                const RecordFilter* filter);
 
 }  // namespace tintpal

@@ -2,7 +2,8 @@
 #include <new>
 
 #include "file_access.h"
-#include "palette_layouts.h"
+#include "palettefile/palette_layouts.h"
+#include "palettefile/palette_stream.h"
 #include "tintpal.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "gdi_owners.h"
-#include "message_caption.h"
-#include "print_messages.h"
+#include "palette/message_caption.h"
+#include "print/gdi_owners.h"
+#include "print/print_messages.h"
 #include "tintpal.h"
 
 namespace tintpal {

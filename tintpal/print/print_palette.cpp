@@ -5,11 +5,11 @@
 
 #include <cstring>
 
-#include "gdi_owners.h"
-#include "message_caption.h"
-#include "module_handle.h"
-#include "print_messages.h"
-#include "swatch_layout.h"
+#include "palette/message_caption.h"
+#include "palette/module_handle.h"
+#include "print/gdi_owners.h"
+#include "print/print_messages.h"
+#include "print/swatch_layout.h"
 #include "tintpal.h"
 
 namespace tintpal {

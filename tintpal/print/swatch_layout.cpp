@@ -1,10 +1,10 @@
-#include "swatch_layout.h"
+#include "print/swatch_layout.h"
 
 #include <cstdio>
 #include <cstring>
 
+#include "palette/record_name.h"
 #include "platform.h"
-#include "record_name.h"
 
 namespace tintpal {
 

@@ -11,8 +11,8 @@
 
 #include "message_box_watcher.h"
 #include "metafile_recording.h"
+#include "print/swatch_layout.h"
 #include "print_access.h"
-#include "swatch_layout.h"
 #include "tintpal.h"
 
 using namespace tintpal;

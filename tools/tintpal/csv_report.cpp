@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "csv_private.h"
+#include "csv/csv_private.h"
 #include "tool_support.h"
 
 namespace tool {

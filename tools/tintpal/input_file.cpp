@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "file_access.h"
-#include "palette_layouts.h"
+#include "palettefile/palette_layouts.h"
 #include "tool_support.h"
 
 #ifndef _WIN32

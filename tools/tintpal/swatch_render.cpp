@@ -11,7 +11,7 @@
 
 #include "logo_bitmaps.h"
 #include "output_file.h"
-#include "swatch_layout.h"
+#include "print/swatch_layout.h"
 #include "text_encoding.h"
 #include "tool_support.h"
 

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <string>
 
-#include "swatch_layout.h"
+#include "print/swatch_layout.h"
 #include "tool_run.h"
 
 namespace {

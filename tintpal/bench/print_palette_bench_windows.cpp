@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "print_access.h"
 #include "swatch_layout.h"
+#include "testsupport/print_access.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "print_access.h"
 #include "swatch_layout.h"
+#include "testsupport/print_access.h"
 
 namespace {
 

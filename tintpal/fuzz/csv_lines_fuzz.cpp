@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "csv_access.h"
 #include "csv_private.h"
 #include "memory_stream.h"
+#include "testsupport/csv_access.h"
 
 namespace {
 

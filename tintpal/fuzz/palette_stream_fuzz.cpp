@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "lookup_access.h"
 #include "memory_stream.h"
 #include "palette_layouts.h"
+#include "testsupport/lookup_access.h"
 
 namespace {
 

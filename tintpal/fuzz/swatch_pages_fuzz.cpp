@@ -13,8 +13,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "print_access.h"
 #include "swatch_layout.h"
+#include "testsupport/print_access.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "message_box_reader.h"
 #include "test_printers.h"
+#include "testsupport/message_box_reader.h"
 
 namespace spoolbypass {
 namespace {

@@ -1,8 +1,8 @@
 // Records and palettes for the ABI cases, built as a driver builds them, on
-// the record builders that the GoogleTest suite uses (tests/support).
+// the record builders that the GoogleTest suite uses (testsupport).
 #pragma once
 
-#include "records.h"
+#include "testsupport/palette_records.h"
 
 // A spot colour of printer 125 with the settings of DeviceOfSpots() in the
 // lookup cases (substrate 1, resolution 2, ink type 1, paper type 3); its

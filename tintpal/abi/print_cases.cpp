@@ -3,34 +3,22 @@
 // shows "OpenPrinter failed"; a watcher thread answers the box.
 #include <windows.h>
 
-#include <cstring>
-
 #include "abi_check.h"
+#include "testsupport/message_box_reader.h"
 #include "tintpal.h"
 
 namespace {
 
-struct BoxAnswer {
+struct BoxWatch {
     DWORD thread;
-    char text[64];
+    ShownBox box;
+    bool answered;
 };
 
-BOOL CALLBACK AnswerBox(HWND window, LPARAM parameter) {
-    char name[16] = "";
-    if (!IsWindowVisible(window) || !GetClassNameA(window, name, sizeof name) ||
-        std::strcmp(name, "#32770") != 0) {
-        return TRUE;
-    }
-    BoxAnswer* answer = reinterpret_cast<BoxAnswer*>(parameter);
-    GetDlgItemTextA(window, 0xFFFF, answer->text, sizeof answer->text);
-    PostMessageA(window, WM_COMMAND, IDOK, 0);
-    return FALSE;
-}
-
 DWORD WINAPI WatchForBox(LPVOID parameter) {
-    BoxAnswer* answer = static_cast<BoxAnswer*>(parameter);
-    for (int i = 0; i < 1000 && !answer->text[0]; ++i) {
-        EnumThreadWindows(answer->thread, AnswerBox, reinterpret_cast<LPARAM>(answer));
+    BoxWatch* watch = static_cast<BoxWatch*>(parameter);
+    for (int i = 0; i < 1000 && !watch->answered; ++i) {
+        watch->answered = AnswerThreadMessageBox(watch->thread, &watch->box);
         Sleep(10);
     }
     return 0;
@@ -46,8 +34,8 @@ void UnknownPrinter(Checks& checks) {
     PRINT_PALETTE_DATA job = {};
     job.printerName = "No printer of this name";
     job.mode = 5;
-    BoxAnswer answer = {GetCurrentThreadId(), ""};
-    HANDLE watcher = CreateThread(nullptr, 0, WatchForBox, &answer, 0, nullptr);
+    BoxWatch watch = {GetCurrentThreadId(), {}, false};
+    HANDLE watcher = CreateThread(nullptr, 0, WatchForBox, &watch, 0, nullptr);
     ABI_CHECK(checks, watcher != nullptr);
     int result = palette.Print(&job, true);
     if (watcher) {
@@ -55,7 +43,7 @@ void UnknownPrinter(Checks& checks) {
         CloseHandle(watcher);
     }
     ABI_CHECK(checks, result == E_FAIL);
-    ABI_CHECK(checks, std::strcmp(answer.text, "OpenPrinter failed") == 0);
+    ABI_CHECK(checks, watch.box.text == L"OpenPrinter failed");
     ABI_CHECK(checks, job.mode == 5);
 }
 

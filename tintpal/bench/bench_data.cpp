@@ -4,8 +4,8 @@
 #include <random>
 #include <unordered_set>
 
-#include "lookup_access.h"
-#include "records.h"
+#include "testsupport/lookup_access.h"
+#include "testsupport/palette_records.h"
 
 namespace bench {
 

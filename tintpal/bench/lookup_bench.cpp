@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bench_data.h"
-#include "records.h"
+#include "testsupport/palette_records.h"
 #include "tintpal.h"
 
 namespace {

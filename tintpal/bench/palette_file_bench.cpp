@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench_data.h"
-#include "lookup_access.h"
+#include "testsupport/lookup_access.h"
 #include "tintpal.h"
 
 namespace {

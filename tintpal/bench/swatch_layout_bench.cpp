@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "print/swatch_layout.h"
-#include "print_access.h"
+#include "testsupport/print_access.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "csv/csv_private.h"
-#include "csv_access.h"
 #include "memory_stream.h"
+#include "testsupport/csv_access.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "lookup_access.h"
 #include "memory_stream.h"
 #include "palettefile/palette_layouts.h"
 #include "palettefile/palette_stream.h"
+#include "testsupport/lookup_access.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "print/swatch_layout.h"
-#include "print_access.h"
+#include "testsupport/print_access.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <thread>
 #include <vector>
 
-#include "lookup_access.h"
-#include "records.h"
+#include "testsupport/lookup_access.h"
+#include "testsupport/palette_records.h"
 #include "tintpal.h"
 #ifndef _WIN32
-#include "allocation_failure.h"
 #include "standin_controls.h"
+#include "testsupport/allocation_failure.h"
 #endif
 
 namespace {

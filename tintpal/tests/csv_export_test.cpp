@@ -12,14 +12,14 @@
 #include <vector>
 
 #ifndef _WIN32
-#include "child_process.h"
+#include "testsupport/child_process.h"
 #endif
 
-#include "allocation_failure.h"
 #include "csv_fixtures.h"
-#include "held_file.h"
-#include "records.h"
-#include "temp_dir.h"
+#include "testsupport/allocation_failure.h"
+#include "testsupport/held_file.h"
+#include "testsupport/palette_records.h"
+#include "testsupport/temp_dir.h"
 #include "tintpal.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "csv_access.h"
 #include "csv_fixtures.h"
-#include "records.h"
+#include "testsupport/csv_access.h"
+#include "testsupport/palette_records.h"
 #include "tintpal.h"
 
 namespace {

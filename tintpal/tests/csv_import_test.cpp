@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "allocation_failure.h"
 #include "csv_fixtures.h"
-#include "held_file.h"
-#include "lookup_access.h"
-#include "message_box_watcher.h"
-#include "records.h"
-#include "temp_dir.h"
+#include "testsupport/allocation_failure.h"
+#include "testsupport/held_file.h"
+#include "testsupport/lookup_access.h"
+#include "testsupport/message_box_watcher.h"
+#include "testsupport/palette_records.h"
+#include "testsupport/temp_dir.h"
 #include "tintpal.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "csv_fixtures.h"
-#include "records.h"
-#include "temp_dir.h"
+#include "testsupport/palette_records.h"
+#include "testsupport/temp_dir.h"
 #include "tintpal.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <functional>
 #include <string>
 
-#include "child_process.h"
-#include "failing_flush.h"
-#include "records.h"
-#include "temp_dir.h"
+#include "testsupport/child_process.h"
+#include "testsupport/failing_flush.h"
+#include "testsupport/palette_records.h"
+#include "testsupport/temp_dir.h"
 #include "tintpal.h"
 
 namespace {

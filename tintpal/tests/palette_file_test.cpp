@@ -15,13 +15,13 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include "child_process.h"
+#include "testsupport/child_process.h"
 #endif
 
-#include "allocation_failure.h"
 #include "palette_files.h"
-#include "records.h"
-#include "temp_dir.h"
+#include "testsupport/allocation_failure.h"
+#include "testsupport/palette_records.h"
+#include "testsupport/temp_dir.h"
 #include "tintpal.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "palette_files.h"
-#include "records.h"
-#include "temp_dir.h"
+#include "testsupport/palette_records.h"
+#include "testsupport/temp_dir.h"
 #include "tintpal.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <memory>
 #include <new>
 
-#include "allocation_failure.h"
-#include "lookup_access.h"
-#include "records.h"
+#include "testsupport/allocation_failure.h"
+#include "testsupport/lookup_access.h"
+#include "testsupport/palette_records.h"
 #include "tintpal.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "message_box_watcher.h"
-#include "print_access.h"
-#include "temp_dir.h"
+#include "testsupport/message_box_watcher.h"
+#include "testsupport/print_access.h"
+#include "testsupport/temp_dir.h"
+#include "testsupport/wine_printers.h"
 #include "tintpal.h"
-#include "wine_printers.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "message_box_watcher.h"
-#include "metafile_recording.h"
 #include "print/swatch_layout.h"
-#include "print_access.h"
+#include "testsupport/message_box_watcher.h"
+#include "testsupport/metafile_recording.h"
+#include "testsupport/print_access.h"
 #include "tintpal.h"
 
 using namespace tintpal;

@@ -3,8 +3,8 @@
 #include <new>
 #include <vector>
 
-#include "allocation_failure.h"
-#include "records.h"
+#include "testsupport/allocation_failure.h"
+#include "testsupport/palette_records.h"
 #include "tintpal.h"
 
 namespace {

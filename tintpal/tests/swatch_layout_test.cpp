@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "print_access.h"
+#include "testsupport/print_access.h"
 #include "tintpal.h"
 
 using namespace tintpal;

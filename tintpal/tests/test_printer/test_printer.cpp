@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <string>
 
-#include "wine_printers.h"
+#include "testsupport/wine_printers.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "held_file.h"
+#include "testsupport/held_file.h"
 #include "tool_run.h"
 
 #ifndef _WIN32

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "temp_dir.h"
+#include "testsupport/temp_dir.h"
 #include "tintpal.h"
 
 #ifdef _WIN32

@@ -1,5 +1,6 @@
-// Reads and answers the message boxes of a process from another thread or
-// another process: its visible top-level dialog windows (class #32770).
+// Reads and answers message boxes from outside the thread that shows them:
+// a visible top-level dialog window (class #32770) of a given process or
+// thread. Windows only.
 #pragma once
 
 #include <windows.h>
@@ -20,3 +21,6 @@ struct ShownBox {
 // When the process shows a message box: reads it into `box`, answers OK,
 // waits for it to go and returns true. Otherwise returns false at once.
 bool AnswerMessageBox(DWORD processId, ShownBox* box);
+
+// The same for the message boxes of one thread.
+bool AnswerThreadMessageBox(DWORD threadId, ShownBox* box);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "wine_printers.h"
+#include "testsupport/wine_printers.h"
 
 // Attributes that switching to direct printing must keep.
 constexpr DWORD kKeptAttributes = PRINTER_ATTRIBUTE_QUEUED | PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "message_box_reader.h"
+#include "testsupport/message_box_reader.h"
 
 struct ProgramRun {
     bool ended;  // false when the program had to be stopped

@@ -1,6 +1,4 @@
-#include "metafile_recording.h"
-
-#ifdef _WIN32
+#include "testsupport/metafile_recording.h"
 
 #include <map>
 
@@ -122,5 +120,3 @@ MetafileRecording ReadMetafile(HENHMETAFILE metafile) {
     EnumEnhMetaFile(nullptr, metafile, ReadRecord, &reader, nullptr);
     return reader.recording;
 }
-
-#endif

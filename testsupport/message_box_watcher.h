@@ -1,8 +1,8 @@
 // Reads and dismisses the message boxes that the calling thread shows, so
 // that one test source checks them on both targets. On Windows a watcher
-// thread finds each box among the calling thread's windows once it is
-// visible, reads it and answers OK; on Linux the platform stand-in has
-// recorded every box and answered OK itself.
+// thread reads and answers each box of the calling thread once it is visible
+// (message_box_reader.h); on Linux the platform stand-in has recorded every
+// box and answered OK itself.
 #pragma once
 
 #include <memory>

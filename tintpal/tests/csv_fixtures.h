@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "records.h"
+#include "testsupport/palette_records.h"
 #include "tintpal.h"
 
 // The header lines of the five CSV layouts, CR LF included.

@@ -1,4 +1,4 @@
-#include "held_file.h"
+#include "testsupport/held_file.h"
 
 #ifndef _WIN32
 #include <fcntl.h>

@@ -2,7 +2,7 @@
 // whose six settings tests match records against.
 #pragma once
 
-#include "records.h"
+#include "testsupport/palette_records.h"
 #include "tintpal.h"
 
 struct PrintArea;

@@ -88,8 +88,8 @@ int CTintmatchPalette::Print(PRINT_PALETTE_DATA* job, bool similar) {
     }
 
     LONG bytes = DocumentPropertiesA(nullptr, printer.get(), name, nullptr, nullptr, 0);
-    const size_t size = bytes > 0 ? static_cast<size_t>(bytes) : 0;
-    platform::UniqueCBlock<BYTE> buffer(static_cast<BYTE*>(std::calloc(size, 1)));
+    const size_t bufferSize = bytes > 0 ? static_cast<size_t>(bytes) : 0;
+    platform::UniqueCBlock<BYTE> buffer(static_cast<BYTE*>(std::calloc(bufferSize, 1)));
     if (bytes < 1 || !buffer) {
         Warn(kReadDevModeFailedText);
         return E_FAIL;
@@ -100,7 +100,7 @@ int CTintmatchPalette::Print(PRINT_PALETTE_DATA* job, bool similar) {
     }
 
     size_t signatureAt = 0;
-    if (!FindDriverBlock(buffer.get(), size, &signatureAt)) {
+    if (!FindDriverBlock(buffer.get(), bufferSize, &signatureAt)) {
         Warn(kNoSignatureText);
         return S_OK;
     }

@@ -13,10 +13,8 @@ int Cause(int otherwise) { return errno != 0 ? errno : otherwise; }
 
 }  // namespace
 
-ReplacingFile::~ReplacingFile() {
-    Discard();
-    ReleaseTargetLock();
-}
+// The target's lock goes after the temporary file, with the members.
+ReplacingFile::~ReplacingFile() { Discard(); }
 
 std::string FolderOf(const std::string& path) {
 #ifdef _WIN32
@@ -38,7 +36,7 @@ bool ReplacingFile::Commit() {
     if (std::fclose(stream_) != 0 && error == 0) error = Cause(EIO);
     stream_ = nullptr;
     // On Windows the lock's own handle would block the replacement.
-    ReleaseTargetLock();
+    targetLock_.reset();
     if (error == 0) error = MoveOver(temp_, target_);
     if (error != 0) {
         Discard();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform.h"
+#include "unique_handle.h"
 
 namespace tintpal {
 
@@ -76,7 +77,6 @@ private:
         error_ = error;
         return false;
     }
-    void ReleaseTargetLock();
     void Discard();
     // Writes the stream's bytes, already flushed out of its buffer, through
     // the system's caches to the disk. 0, or the errno value of the failure.
@@ -91,9 +91,9 @@ private:
     FILE* stream_ = nullptr;
     int error_ = 0;
 #ifdef _WIN32
-    HANDLE targetLock_ = INVALID_HANDLE_VALUE;
+    platform::UniqueFile targetLock_;
 #else
-    int targetLock_ = -1;
+    platform::UniqueDescriptor targetLock_;
 #endif
 };
 

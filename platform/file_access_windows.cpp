@@ -40,18 +40,18 @@ int ErrnoOf(DWORD error) {
 // CreateFile rather than _fsopen: its error code tells a file that another
 // program holds from one that may not be read.
 FILE* OpenSharedRead(const char* path) {
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
+    platform::UniqueFile file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
         errno = ErrnoOf(GetLastError());
         return nullptr;
     }
-    int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDONLY | _O_BINARY);
+    int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file.get()), _O_RDONLY | _O_BINARY);
     if (descriptor < 0) {
-        CloseHandle(file);
         errno = EMFILE;
         return nullptr;
     }
+    file.release();  // the descriptor owns it now
     FILE* stream = _fdopen(descriptor, "rb");
     if (!stream) _close(descriptor);  // closes the handle too
     return stream;
@@ -61,9 +61,9 @@ bool ReplacingFile::Begin(const char* target) {
     target_ = target;
     // Holding the target with no sharing proves that nobody else has it open
     // and keeps it that way until it is replaced.
-    targetLock_ =
-        CreateFileA(target, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (targetLock_ == INVALID_HANDLE_VALUE) {
+    targetLock_.reset(
+        CreateFileA(target, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!targetLock_) {
         DWORD error = GetLastError();
         if (error != ERROR_FILE_NOT_FOUND) return Fail(ErrnoOf(error));
     }
@@ -71,7 +71,7 @@ bool ReplacingFile::Begin(const char* target) {
     char temp[MAX_PATH];
     if (GetTempFileNameA(FolderOf(target_).c_str(), "tpl", 0, temp) == 0) {
         DWORD error = GetLastError();
-        ReleaseTargetLock();
+        targetLock_.reset();
         return Fail(ErrnoOf(error));
     }
     temp_ = temp;
@@ -79,7 +79,7 @@ bool ReplacingFile::Begin(const char* target) {
     if (!stream_) {
         int error = errno;
         Discard();
-        ReleaseTargetLock();
+        targetLock_.reset();
         return Fail(error);
     }
     return true;
@@ -96,11 +96,6 @@ int ReplacingFile::MoveOver(const std::string& temp, const std::string& target) 
     if (MoveFileExA(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0)
         return 0;
     return ErrnoOf(GetLastError());
-}
-
-void ReplacingFile::ReleaseTargetLock() {
-    if (targetLock_ != INVALID_HANDLE_VALUE) CloseHandle(targetLock_);
-    targetLock_ = INVALID_HANDLE_VALUE;
 }
 
 }  // namespace tintpal

@@ -63,20 +63,21 @@ bool AddLocalPort(const wchar_t* portName) {
     // port list breaks on it.
     if (portName[0] == L'\0') return false;
 
-    PrinterHandle monitor(L",XcvMonitor Local Port", nullptr, SERVER_ACCESS_ADMINISTER);
+    platform::UniquePrinter monitor =
+        OpenPrinterHandle(L",XcvMonitor Local Port", nullptr, SERVER_ACCESS_ADMINISTER);
     if (!monitor) {
         std::printf(kMonitorOpenFailed, static_cast<int>(GetLastError()));
         return false;
     }
     const DWORD bytes = static_cast<DWORD>((std::wcslen(portName) + 1) * sizeof(wchar_t));
     DWORD needed = 0, status = 0;
-    if (!XcvDataW(monitor.Get(), L"AddPort", reinterpret_cast<BYTE*>(const_cast<wchar_t*>(portName)), bytes,
+    if (!XcvDataW(monitor.get(), L"AddPort", reinterpret_cast<BYTE*>(const_cast<wchar_t*>(portName)), bytes,
                   nullptr, 0, &needed, &status)) {
         std::printf(kAddPortFailed, static_cast<int>(GetLastError()));
         return false;
     }
     if (status != 0) std::printf(kAddPortStatus, status);
-    if (!monitor.Close()) std::printf(kMonitorCloseFailed, GetLastError());
+    if (!ClosePrinter(monitor.release())) std::printf(kMonitorCloseFailed, GetLastError());
     return true;
 }
 

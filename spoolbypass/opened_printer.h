@@ -1,30 +1,18 @@
-// Owners for the spooler handles and buffers of one step, so that every
-// path out of a step closes and frees them.
+// Printer and monitor handles of one step, owned so that every path out
+// of the step closes them.
 #pragma once
 
 #include <windows.h>
 
 #include <memory>
 
+#include "unique_handle.h"
+
 namespace spoolbypass {
 
-// An open printer or monitor handle (OpenPrinterW with no device mode),
-// closed when the owner goes unless Close() closed it first.
-class PrinterHandle {
-public:
-    PrinterHandle(const wchar_t* name, const wchar_t* dataType, ACCESS_MASK access);
-    ~PrinterHandle();
-    PrinterHandle(const PrinterHandle&) = delete;
-    PrinterHandle& operator=(const PrinterHandle&) = delete;
-
-    explicit operator bool() const { return handle_ != nullptr; }
-    HANDLE Get() const { return handle_; }
-    // Closes the handle now: ClosePrinter's result.
-    bool Close();
-
-private:
-    HANDLE handle_ = nullptr;
-};
+// Opens a printer or monitor handle (OpenPrinterW with no device mode); the
+// owner holds nothing when it could not be opened.
+platform::UniquePrinter OpenPrinterHandle(const wchar_t* name, const wchar_t* dataType, ACCESS_MASK access);
 
 // A printer opened with data type RAW, and its information level 2 read
 // the spooler's way: size query, allocate, read.
@@ -38,7 +26,7 @@ public:
     bool Write();
 
 private:
-    PrinterHandle handle_;
+    platform::UniquePrinter handle_;
     std::unique_ptr<BYTE[]> info_;
 };
 

@@ -6,15 +6,12 @@
 
 #include <string>
 
-#include "platform.h"
+#include "unique_handle.h"
 
 class HeldFile {
 public:
     enum Access { reading, writing };
     HeldFile(const std::string& path, Access access);
-    ~HeldFile();
-    HeldFile(const HeldFile&) = delete;
-    HeldFile& operator=(const HeldFile&) = delete;
 
     // The file is open and held as asked.
     bool Held() const { return held_; }
@@ -22,8 +19,8 @@ public:
 private:
     bool held_ = false;
 #ifdef _WIN32
-    HANDLE handle_ = INVALID_HANDLE_VALUE;
+    platform::UniqueFile handle_;
 #else
-    int fd_ = -1;
+    platform::UniqueDescriptor fd_;
 #endif
 };

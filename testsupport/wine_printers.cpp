@@ -3,28 +3,17 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
-#include <memory>
-#include <type_traits>
+
+#include "unique_handle.h"
 
 namespace wine_printers {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct PrinterCloser {
-    void operator()(HANDLE printer) const { ClosePrinter(printer); }
-};
-using PrinterHandle = std::unique_ptr<void, PrinterCloser>;
-
-struct HandleCloser {
-    void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-using UniqueHandle = std::unique_ptr<void, HandleCloser>;
-
-struct ModuleFreer {
-    void operator()(HMODULE module) const { FreeLibrary(module); }
-};
-using UniqueModule = std::unique_ptr<std::remove_pointer_t<HMODULE>, ModuleFreer>;
+using platform::UniqueKernelObject;
+using platform::UniqueModule;
+using platform::UniquePrinter;
 
 // Held while a driver is installed or a printer added or deleted, across the
 // test programs that share the prefix: each install rewrites the driver's
@@ -41,14 +30,14 @@ public:
     SetupLock& operator=(const SetupLock&) = delete;
 
 private:
-    UniqueHandle mutex_;
+    UniqueKernelObject mutex_;
 };
 
-PrinterHandle OpenPrinter(const std::wstring& name, ACCESS_MASK access) {
+UniquePrinter OpenPrinter(const std::wstring& name, ACCESS_MASK access) {
     PRINTER_DEFAULTSW defaults = {nullptr, nullptr, access};
     HANDLE printer = nullptr;
-    if (!OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &printer, &defaults)) return nullptr;
-    return PrinterHandle(printer);
+    if (!OpenPrinterW(const_cast<LPWSTR>(name.c_str()), &printer, &defaults)) return {};
+    return UniquePrinter(printer);
 }
 
 // The two-call pattern of the spooler's listing functions: ask for the
@@ -123,7 +112,7 @@ bool InstallPostScriptDriver(const std::wstring& driverName, const std::wstring&
 }
 
 bool ReadPrinterState(const std::wstring& printerName, PrinterState* state) {
-    PrinterHandle printer = OpenPrinter(printerName, PRINTER_READ);
+    UniquePrinter printer = OpenPrinter(printerName, PRINTER_READ);
     if (!printer) return false;
     std::vector<BYTE> buffer = ReadSized([&](BYTE* bytes, DWORD size, DWORD* needed) {
         return GetPrinterW(printer.get(), 2, bytes, size, needed);
@@ -150,13 +139,13 @@ bool AddPrinterQueue(const std::wstring& name, const std::wstring& driverName, c
     info.Attributes = attributes;
     // AddPrinterW hands back an open handle to the new printer.
     SetupLock lock;
-    PrinterHandle added(AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&info)));
-    return added != nullptr;
+    UniquePrinter added(AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&info)));
+    return static_cast<bool>(added);
 }
 
 bool DeletePrinterQueue(const std::wstring& name) {
     SetupLock lock;
-    PrinterHandle printer = OpenPrinter(name, PRINTER_ALL_ACCESS);
+    UniquePrinter printer = OpenPrinter(name, PRINTER_ALL_ACCESS);
     return printer && DeletePrinter(printer.get());
 }
 
@@ -179,7 +168,7 @@ std::string ScopedPrinter::NarrowName() const {
 ScopedLocalPort::~ScopedLocalPort() {
     // Never asks the monitor about a nameless port: Wine would store it.
     if (name_.empty() || !PortExists(name_)) return;
-    PrinterHandle monitor = OpenPrinter(L",XcvMonitor Local Port", SERVER_ACCESS_ADMINISTER);
+    UniquePrinter monitor = OpenPrinter(L",XcvMonitor Local Port", SERVER_ACCESS_ADMINISTER);
     if (!monitor) return;
     DWORD needed = 0, status = 0;
     XcvDataW(monitor.get(), L"DeletePort", reinterpret_cast<BYTE*>(name_.data()),

@@ -37,17 +37,17 @@ bool ReplacingFile::Begin(const char* target) {
     mode_t mode = 0644;
     // Opened for writing although it is only locked: the file it replaces
     // must be one the caller may write, not merely one in a writable folder.
-    targetLock_ = open(target, O_RDWR | O_CLOEXEC);
-    if (targetLock_ >= 0) {
+    targetLock_.reset(open(target, O_RDWR | O_CLOEXEC));
+    if (targetLock_) {
         struct stat info;
         int error = 0;
-        if (flock(targetLock_, LOCK_EX | LOCK_NB) != 0 || fstat(targetLock_, &info) != 0) {
+        if (flock(targetLock_.get(), LOCK_EX | LOCK_NB) != 0 || fstat(targetLock_.get(), &info) != 0) {
             error = errno;
         } else if (!S_ISREG(info.st_mode)) {
             error = EINVAL;
         }
         if (error != 0) {
-            ReleaseTargetLock();
+            targetLock_.reset();
             return Fail(error);
         }
         mode = info.st_mode & 07777;
@@ -56,22 +56,23 @@ bool ReplacingFile::Begin(const char* target) {
     }
 
     temp_ = target_ + ".XXXXXX";
-    int fd = mkstemp(&temp_[0]);
-    if (fd < 0) {
+    platform::UniqueDescriptor fd(mkstemp(&temp_[0]));
+    if (!fd) {
         int error = errno;
         temp_.clear();
-        ReleaseTargetLock();
+        targetLock_.reset();
         return Fail(error);
     }
-    fchmod(fd, mode);
-    stream_ = fdopen(fd, "wb");
+    fchmod(fd.get(), mode);
+    stream_ = fdopen(fd.get(), "wb");
     if (!stream_) {
         int error = errno;
-        close(fd);
+        fd.reset();
         Discard();
-        ReleaseTargetLock();
+        targetLock_.reset();
         return Fail(error);
     }
+    fd.release();  // the stream owns it now
     return true;
 }
 
@@ -81,19 +82,13 @@ int ReplacingFile::MoveOver(const std::string& temp, const std::string& target) 
     // The rename is a change of the folder, made durable by syncing the
     // folder. It is opened first, so that nothing that can fail but the
     // sync itself comes after the target was replaced.
-    int folder = open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) return errno;
+    platform::UniqueDescriptor folder(open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder) return errno;
     int error = std::rename(temp.c_str(), target.c_str()) == 0 ? 0 : errno;
     // A file system that cannot sync a folder (EINVAL) has nothing more to
     // write for it.
-    if (error == 0 && fsync(folder) != 0 && errno != EINVAL) error = errno;
-    close(folder);
+    if (error == 0 && fsync(folder.get()) != 0 && errno != EINVAL) error = errno;
     return error;
-}
-
-void ReplacingFile::ReleaseTargetLock() {
-    if (targetLock_ >= 0) close(targetLock_);
-    targetLock_ = -1;
 }
 
 }  // namespace tintpal

@@ -9,6 +9,7 @@
 
 #include "palettefile/palette_layouts.h"
 #include "tintpal.h"
+#include "unique_handle.h"
 
 namespace tintpal {
 
@@ -39,18 +40,15 @@ public:
                           : static_cast<size_t>(wanted)),
           large_(largeBytes_ > sizeof small_ ? static_cast<unsigned char*>(std::malloc(largeBytes_))
                                              : nullptr) {}
-    ~RecordBlock() { std::free(large_); }
-    RecordBlock(const RecordBlock&) = delete;
-    RecordBlock& operator=(const RecordBlock&) = delete;
 
-    unsigned char* Bytes() { return large_ ? large_ : small_; }
+    unsigned char* Bytes() { return large_ ? large_.get() : small_; }
     // Whole records of recordSize bytes that fit, at least one.
     size_t Records(size_t recordSize) const { return (large_ ? largeBytes_ : sizeof small_) / recordSize; }
 
 private:
     static const size_t kLargeBytes = 262144;
     size_t largeBytes_;
-    unsigned char* large_;
+    platform::UniqueCBlock<unsigned char> large_;
     unsigned char small_[4096];
 };
 

@@ -5,12 +5,13 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "palette/message_caption.h"
-#include "print/gdi_owners.h"
 #include "print/print_messages.h"
 #include "tintpal.h"
+#include "unique_handle.h"
 
 namespace tintpal {
 namespace {
@@ -80,45 +81,46 @@ int CTintmatchPalette::Print(PRINT_PALETTE_DATA* job, bool similar) {
     char* name = const_cast<char*>(job->printerName);
     char rawType[] = "RAW";
     PRINTER_DEFAULTSA defaults = {rawType, nullptr, PRINTER_ACCESS_USE};
-    PrinterHandle printer;
-    if (!OpenPrinterA(name, printer.Receive(), &defaults)) {
+    platform::UniquePrinter printer;
+    if (!OpenPrinterA(name, printer.put(), &defaults)) {
         Warn(kOpenPrinterFailedText);
         return E_FAIL;
     }
 
-    LONG bytes = DocumentPropertiesA(nullptr, printer.Get(), name, nullptr, nullptr, 0);
-    ZeroedBuffer buffer(bytes > 0 ? static_cast<size_t>(bytes) : 0);
-    if (bytes < 1 || !buffer.Get()) {
+    LONG bytes = DocumentPropertiesA(nullptr, printer.get(), name, nullptr, nullptr, 0);
+    const size_t bufferSize = bytes > 0 ? static_cast<size_t>(bytes) : 0;
+    platform::UniqueCBlock<BYTE> buffer(static_cast<BYTE*>(std::calloc(bufferSize, 1)));
+    if (bytes < 1 || !buffer) {
         Warn(kReadDevModeFailedText);
         return E_FAIL;
     }
-    DEVMODEA* devMode = reinterpret_cast<DEVMODEA*>(buffer.Get());
-    if (DocumentPropertiesA(nullptr, printer.Get(), name, devMode, nullptr, DM_OUT_BUFFER) != IDOK) {
+    DEVMODEA* devMode = reinterpret_cast<DEVMODEA*>(buffer.get());
+    if (DocumentPropertiesA(nullptr, printer.get(), name, devMode, nullptr, DM_OUT_BUFFER) != IDOK) {
         Warn(kReadDevModeFailedText);
     }
 
     size_t signatureAt = 0;
-    if (!FindDriverBlock(buffer.Get(), buffer.Size(), &signatureAt)) {
+    if (!FindDriverBlock(buffer.get(), bufferSize, &signatureAt)) {
         Warn(kNoSignatureText);
         return S_OK;
     }
-    WriteJobSettings(buffer.Get(), signatureAt, job);
-    if (DocumentPropertiesA(nullptr, printer.Get(), name, devMode, devMode, DM_IN_BUFFER | DM_OUT_BUFFER) !=
+    WriteJobSettings(buffer.get(), signatureAt, job);
+    if (DocumentPropertiesA(nullptr, printer.get(), name, devMode, devMode, DM_IN_BUFFER | DM_OUT_BUFFER) !=
         IDOK) {
         Warn(kMergeDevModeFailedText);
     }
-    printer.Close();
+    printer.reset();
 
-    DeviceContext dc(CreateDCA("WINSPOOL", name, nullptr, devMode));
-    if (!dc.Get()) {
+    platform::UniqueDc dc(CreateDCA("WINSPOOL", name, nullptr, devMode));
+    if (!dc) {
         Warn(kCreateDcFailedText);
         return E_FAIL;
     }
     DOCINFOA document = {sizeof(DOCINFOA), DocumentName(similar, job->inkType), nullptr, "emf",
                          DI_APPBANDING};
-    if (StartDocA(dc.Get(), &document) > 0) {
-        PrintPalette(dc.Get(), job, similar);
-        EndDoc(dc.Get());
+    if (StartDocA(dc.get(), &document) > 0) {
+        PrintPalette(dc.get(), job, similar);
+        EndDoc(dc.get());
         return S_OK;
     }
     DWORD error = GetLastError();

@@ -7,10 +7,10 @@
 
 #include "palette/message_caption.h"
 #include "palette/module_handle.h"
-#include "print/gdi_owners.h"
 #include "print/print_messages.h"
 #include "print/swatch_layout.h"
 #include "tintpal.h"
+#include "unique_handle.h"
 
 namespace tintpal {
 namespace {
@@ -28,9 +28,12 @@ HFONT MakeFont(int height) {
                        "Times New Roman");
 }
 
+using platform::Select;
+using Font = platform::UniqueGdiObject<HFONT>;
+
 struct Fonts {
-    GdiObject<HFONT> names;     // the large font: colour names and footer lines
-    GdiObject<HFONT> captions;  // the small font: tile captions
+    Font names;     // the large font: colour names and footer lines
+    Font captions;  // the small font: tile captions
 };
 
 // Name, swatch and caption of one tile; false when the swatch could not be
@@ -39,20 +42,20 @@ bool DrawTile(HDC dc, const SwatchTile& tile, const Fonts& fonts) {
     const PR_PALETTE_RECORD_V3& record = *tile.record;
     {
         SetTextColor(dc, kNameColour);
-        Selection font(dc, fonts.names.Get());
+        const auto font = Select(dc, fonts.names.get());
         TextOutA(dc, X(tile.left), Y(tile.top), record.name, static_cast<int>(tile.nameLength));
     }
     {
         COLORREF colour = RGB(record.output[0], record.output[1], record.output[2]);
-        GdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, colour));
-        GdiObject<HBRUSH> brush(CreateSolidBrush(colour));
-        Selection penSelection(dc, pen.Get());
-        Selection brushSelection(dc, brush.Get());
+        platform::UniqueGdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, colour));
+        platform::UniqueGdiObject<HBRUSH> brush(CreateSolidBrush(colour));
+        const auto penSelection = Select(dc, pen.get());
+        const auto brushSelection = Select(dc, brush.get());
         if (!Rectangle(dc, X(tile.left), Y(tile.swatchTop), X(tile.right), Y(tile.swatchBottom)))
             return false;
     }
     {
-        Selection font(dc, fonts.captions.Get());
+        const auto font = Select(dc, fonts.captions.get());
         SetTextColor(dc, kCaptionColour);
         TextOutA(dc, X(tile.left), Y(tile.captionTop), tile.caption,
                  static_cast<int>(std::strlen(tile.caption)));
@@ -63,19 +66,20 @@ bool DrawTile(HDC dc, const SwatchTile& tile, const Fonts& fonts) {
 // The logo through a memory context of its own, then the footer lines in
 // the colour that the last caption left.
 void DrawFooter(HDC dc, const PageGeometry& page, const SwatchFooter& footer, const Fonts& fonts) {
-    DeviceContext memory(CreateCompatibleDC(dc));
-    GdiObject<HBITMAP> logo(footer.logoId ? static_cast<HBITMAP>(LoadImageA(
-                                                ModuleHandle(), MAKEINTRESOURCEA(footer.logoId), IMAGE_BITMAP,
-                                                footer.logoWidth, kLogoHeight, LR_CREATEDIBSECTION))
-                                          : nullptr);
-    Selection bitmap(memory.Get(), logo.Get());
+    platform::UniqueDc memory(CreateCompatibleDC(dc));
+    platform::UniqueGdiObject<HBITMAP> logo(
+        footer.logoId
+            ? static_cast<HBITMAP>(LoadImageA(ModuleHandle(), MAKEINTRESOURCEA(footer.logoId), IMAGE_BITMAP,
+                                              footer.logoWidth, kLogoHeight, LR_CREATEDIBSECTION))
+            : nullptr);
+    const auto bitmap = Select(memory.get(), logo.get());
     if (logo) {
         // A positive height from the lower edge mirrors the bitmap, whose
         // artwork is stored upside down.
-        StretchBlt(dc, X(page.x0), Y(page.logoBottom), kLogoAreaWidth, kLogoAreaHeight, memory.Get(), 0, 0,
+        StretchBlt(dc, X(page.x0), Y(page.logoBottom), kLogoAreaWidth, kLogoAreaHeight, memory.get(), 0, 0,
                    footer.logoWidth, kLogoHeight, SRCCOPY);
     }
-    Selection font(dc, fonts.names.Get());
+    const auto font = Select(dc, fonts.names.get());
     const char* lines[3] = {footer.line1, footer.line2, footer.line3};
     int count = footer.hasLine3 ? 3 : 2;
     for (int i = 0; i < count; ++i) {
@@ -100,8 +104,8 @@ int CTintmatchPalette::PrintPalette(HDC hdc, PRINT_PALETTE_DATA* job, bool simil
     SetMapMode(hdc, MM_LOMETRIC);
     PageGeometry page =
         LayOutPage(GetDeviceCaps(hdc, HORZSIZE), GetDeviceCaps(hdc, VERTSIZE), similar, job->inkType);
-    Fonts fonts = {GdiObject<HFONT>(MakeFont(page.variant.largeFontHeight)),
-                   GdiObject<HFONT>(MakeFont(page.variant.smallFontHeight))};
+    Fonts fonts = {Font(MakeFont(page.variant.largeFontHeight)),
+                   Font(MakeFont(page.variant.smallFontHeight))};
     if (matching == 0) return S_OK;
     if (!page.Fits()) {
         MessageBoxA(nullptr, kAreaTooSmallText, kMessageCaption, kPrintMessageStyle);

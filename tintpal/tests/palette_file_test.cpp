@@ -23,6 +23,7 @@
 #include "testsupport/palette_records.h"
 #include "testsupport/temp_dir.h"
 #include "tintpal.h"
+#include "unique_handle.h"
 
 namespace {
 
@@ -515,31 +516,22 @@ class OtherHandle {
 public:
     OtherHandle(const std::string& path, bool writing) {
 #ifdef _WIN32
-        handle_ = CreateFileA(path.c_str(), writing ? GENERIC_WRITE : GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-        held_ = handle_ != INVALID_HANDLE_VALUE;
+        handle_.reset(CreateFileA(path.c_str(), writing ? GENERIC_WRITE : GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+        held_ = static_cast<bool>(handle_);
 #else
-        fd_ = open(path.c_str(), writing ? O_RDWR : O_RDONLY);
-        held_ = fd_ >= 0 && flock(fd_, writing ? LOCK_EX : LOCK_SH) == 0;
+        fd_.reset(open(path.c_str(), writing ? O_RDWR : O_RDONLY));
+        held_ = fd_ && flock(fd_.get(), writing ? LOCK_EX : LOCK_SH) == 0;
 #endif
     }
-    ~OtherHandle() {
-#ifdef _WIN32
-        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-#else
-        if (fd_ >= 0) close(fd_);
-#endif
-    }
-    OtherHandle(const OtherHandle&) = delete;
-    OtherHandle& operator=(const OtherHandle&) = delete;
     bool Held() const { return held_; }
 
 private:
 #ifdef _WIN32
-    HANDLE handle_;
+    platform::UniqueFile handle_;
 #else
-    int fd_;
+    platform::UniqueDescriptor fd_;
 #endif
     bool held_;
 };

@@ -6,9 +6,9 @@
 
 #include <cmath>
 #include <cstring>
-#include <memory>
 #include <vector>
 
+#include "cairo_owners.h"
 #include "logo_bitmaps.h"
 #include "output_file.h"
 #include "print/swatch_layout.h"
@@ -26,19 +26,10 @@ const double kPointsPerMm = 72.0 / 25.4;
 // The face that stands in for the printer's Times New Roman.
 const char kFace[] = "Liberation Serif";
 
-struct CairoDeleter {
-    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
-    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-    void operator()(cairo_font_options_t* options) const { cairo_font_options_destroy(options); }
-};
-typedef std::unique_ptr<cairo_t, CairoDeleter> Context;
-typedef std::unique_ptr<cairo_surface_t, CairoDeleter> Surface;
-typedef std::unique_ptr<cairo_font_options_t, CairoDeleter> FontOptions;
-
 // A logo bitmap as stored in the library: 24-bit rows, the artwork's top
 // row first. Printing mirrors it vertically, so it shows upright: image row
 // y is stored row y.
-Surface LogoSurface(int id) {
+CairoSurface LogoSurface(int id) {
     const LogoBitmap& logo = id == kEditionLogoId ? kEditionLogoBitmap : kLogoBitmap;
     auto u32 = [&](size_t at) {
         return static_cast<uint32_t>(logo.bytes[at] | logo.bytes[at + 1] << 8 | logo.bytes[at + 2] << 16 |
@@ -47,7 +38,7 @@ Surface LogoSurface(int id) {
     int width = static_cast<int>(u32(18)), height = static_cast<int>(u32(22));
     size_t pixels = u32(10);
     size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~static_cast<size_t>(3);
-    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+    CairoSurface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
     cairo_surface_flush(surface.get());
     unsigned char* data = cairo_image_surface_get_data(surface.get());
     int targetStride = cairo_image_surface_get_stride(surface.get());
@@ -73,7 +64,7 @@ public:
         // Outlines and advances unhinted, as a printer at 600 dpi draws
         // them: advances rounded to a preview's pixels would make each
         // name's cells, and so what the next name covers, differ from print.
-        FontOptions options(cairo_font_options_create());
+        CairoFontOptions options(cairo_font_options_create());
         cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
         cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
         cairo_set_font_options(cr_, options.get());
@@ -99,7 +90,7 @@ public:
 
     void Footer(const PageGeometry& page, const SwatchFooter& footer) {
         if (footer.logoId) {
-            Surface logo = LogoSurface(footer.logoId);
+            CairoSurface logo = LogoSurface(footer.logoId);
             cairo_save(cr_);
             cairo_translate(cr_, static_cast<double>(page.x0),
                             static_cast<double>(page.logoBottom - kLogoAreaHeight));
@@ -153,17 +144,19 @@ cairo_status_t WriteToOutput(void* output, const unsigned char* bytes, unsigned 
                                                                   : CAIRO_STATUS_WRITE_ERROR;
 }
 
-Surface MakeSurface(const RenderRequest& request, OutputFile& output, double widthPt, double heightPt) {
+CairoSurface MakeSurface(const RenderRequest& request, OutputFile& output, double widthPt, double heightPt) {
     switch (request.format) {
         case RenderFormat::pdf:
-            return Surface(cairo_pdf_surface_create_for_stream(WriteToOutput, &output, widthPt, heightPt));
+            return CairoSurface(
+                cairo_pdf_surface_create_for_stream(WriteToOutput, &output, widthPt, heightPt));
         case RenderFormat::svg:
-            return Surface(cairo_svg_surface_create_for_stream(WriteToOutput, &output, widthPt, heightPt));
+            return CairoSurface(
+                cairo_svg_surface_create_for_stream(WriteToOutput, &output, widthPt, heightPt));
         default: {
             double scale = kPngDotsPerInch / 72.0;
-            Surface image(cairo_image_surface_create(CAIRO_FORMAT_RGB24,
-                                                     static_cast<int>(std::lround(widthPt * scale)),
-                                                     static_cast<int>(std::lround(heightPt * scale))));
+            CairoSurface image(cairo_image_surface_create(CAIRO_FORMAT_RGB24,
+                                                          static_cast<int>(std::lround(widthPt * scale)),
+                                                          static_cast<int>(std::lround(heightPt * scale))));
             cairo_surface_set_device_scale(image.get(), scale, scale);
             return image;
         }
@@ -196,8 +189,8 @@ int RenderSwatchPages(CTintmatchPalette& palette, const PRINT_PALETTE_DATA& job,
     if (matching == 0)
         throw Failure(kFailed, "cannot render " + output.Path() + ": no record has the settings of the job");
 
-    Surface surface = MakeSurface(request, output, widthPt, heightPt);
-    Context cr(cairo_create(surface.get()));
+    CairoSurface surface = MakeSurface(request, output, widthPt, heightPt);
+    CairoContext cr(cairo_create(surface.get()));
     PageDrawer drawer(cr.get(), geometry.variant, unitHeight / unitWidth);
     SwatchPages pages(palette.GetData(), palette.GetSize(), matching, job, request.similar, geometry);
     SwatchTile tile;

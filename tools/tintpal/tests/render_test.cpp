@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <string>
 
+#include "cairo_owners.h"
 #include "print/swatch_layout.h"
 #include "tool_run.h"
 
@@ -32,20 +33,18 @@ std::string Output(const std::string& command) {
 class PngPage {
 public:
     explicit PngPage(const std::string& path) : image_(cairo_image_surface_create_from_png(path.c_str())) {
-        cairo_surface_flush(image_);
+        cairo_surface_flush(image_.get());
     }
-    ~PngPage() { cairo_surface_destroy(image_); }
-    PngPage(const PngPage&) = delete;
-    PngPage& operator=(const PngPage&) = delete;
 
     // 0xRRGGBB; 0xFFFFFFFF off the page or when the file is no PNG.
     unsigned At(long long xUnits, long long yUnits) const {
         int x = Dots(xUnits), y = Dots(yUnits);
-        if (cairo_surface_status(image_) != CAIRO_STATUS_SUCCESS || x < 0 || y < 0 ||
-            x >= cairo_image_surface_get_width(image_) || y >= cairo_image_surface_get_height(image_))
+        cairo_surface_t* image = image_.get();
+        if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS || x < 0 || y < 0 ||
+            x >= cairo_image_surface_get_width(image) || y >= cairo_image_surface_get_height(image))
             return 0xFFFFFFFF;
         const unsigned char* row =
-            cairo_image_surface_get_data(image_) + y * cairo_image_surface_get_stride(image_);
+            cairo_image_surface_get_data(image) + y * cairo_image_surface_get_stride(image);
         return reinterpret_cast<const unsigned*>(row)[x] & 0xFFFFFF;
     }
 
@@ -64,7 +63,7 @@ private:
         return static_cast<int>((6.35 + static_cast<double>(units) / 10.0) / 25.4 * 100);
     }
 
-    cairo_surface_t* image_;
+    tool::CairoSurface image_;
 };
 
 unsigned OutputColour(const PR_PALETTE_RECORD_V3& record) {

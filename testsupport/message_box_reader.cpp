@@ -2,9 +2,16 @@
 
 namespace {
 
+// A text that a W function wrote, `length` characters. WCHAR is wchar_t in
+// mingw's headers and char16_t in Wine's (the Microsoft-ABI build): UTF-16
+// either way.
+std::wstring WideText(const WCHAR* text, int length) {
+    return std::wstring(text, text + (length > 0 ? length : 0));
+}
+
 bool HasClass(HWND window, const wchar_t* name) {
-    wchar_t found[32];
-    return GetClassNameW(window, found, 32) > 0 && std::wstring(found) == name;
+    WCHAR found[32];
+    return WideText(found, GetClassNameW(window, found, 32)) == name;
 }
 
 bool IsShownBox(HWND window) { return IsWindowVisible(window) && HasClass(window, L"#32770"); }
@@ -44,12 +51,10 @@ BOOL CALLBACK ReadControl(HWND control, LPARAM box) {
 bool ReadAndAnswer(HWND window, ShownBox* box) {
     if (!window) return false;
     *box = ShownBox{};
-    wchar_t text[1024] = L"";
-    GetDlgItemTextW(window, 0xFFFF, text, 1024);
-    wchar_t caption[256] = L"";
-    GetWindowTextW(window, caption, 256);
-    box->text = text;
-    box->caption = caption;
+    WCHAR text[1024];
+    box->text = WideText(text, static_cast<int>(GetDlgItemTextW(window, 0xFFFF, text, 1024)));
+    WCHAR caption[256];
+    box->caption = WideText(caption, GetWindowTextW(window, caption, 256));
     box->owner = GetWindow(window, GW_OWNER);
     EnumChildWindows(window, ReadControl, reinterpret_cast<LPARAM>(box));
 

@@ -1,11 +1,12 @@
-# What `cmake --install` puts into a prefix.
+# What `cmake --install` puts into a prefix, in two components: runtime
+# (the library, the programs, the README) and development (the header, the
+# import library and the CMake package tintpal::tintpal).
 #
-# The SDK (header, library, CMake package tintpal::tintpal) comes from the
-# native build and from the Microsoft-ABI build, whose tintpal.dll and
-# tintpal.lib are the ones to ship. The mingw build, whose DLL serves its
-# tests, contributes only its programs: the tintpal tool (with the library
-# linked in) and spoolbypass. The Microsoft-ABI build packs a Windows ZIP
-# with its SDK and those programs (cpack, in its build folder).
+# The SDK comes from the native build and from the Microsoft-ABI build,
+# whose tintpal.dll and tintpal.lib are the ones to ship. The mingw build,
+# whose DLL serves its tests, contributes only its programs: the tintpal
+# tool (with the library linked in) and spoolbypass. scripts/package
+# installs both Windows builds into one folder and packs the Windows ZIP.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -18,22 +19,24 @@ if(sdk_build)
   set(sdk_targets tintpal tintpal_platform_headers)
   if(NOT WIN32)
     list(APPEND sdk_targets tintpal_platform)
-    install(FILES ${PROJECT_SOURCE_DIR}/platform/wintypes.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+    install(FILES ${PROJECT_SOURCE_DIR}/platform/wintypes.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+      COMPONENT development)
   endif()
   install(TARGETS ${sdk_targets} EXPORT tintpalTargets
-    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
-    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-  install(FILES ${PROJECT_SOURCE_DIR}/tintpal/include/tintpal.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+  install(FILES ${PROJECT_SOURCE_DIR}/tintpal/include/tintpal.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+    COMPONENT development)
 
   set(package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/tintpal)
-  install(EXPORT tintpalTargets NAMESPACE tintpal:: DESTINATION ${package_dir})
+  install(EXPORT tintpalTargets NAMESPACE tintpal:: DESTINATION ${package_dir} COMPONENT development)
   configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/tintpalConfig.cmake.in
     ${CMAKE_CURRENT_BINARY_DIR}/tintpalConfig.cmake INSTALL_DESTINATION ${package_dir})
   write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/tintpalConfigVersion.cmake
     COMPATIBILITY SameMajorVersion)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/tintpalConfig.cmake ${CMAKE_CURRENT_BINARY_DIR}/tintpalConfigVersion.cmake
-    DESTINATION ${package_dir})
+    DESTINATION ${package_dir} COMPONENT development)
 endif()
 
 if(NOT WIN32)
@@ -43,24 +46,9 @@ if(NOT WIN32)
     set_target_properties(tintpal_tool PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
   endif()
 endif()
-if(TARGET tintpal_tool)
-  install(TARGETS tintpal_tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
-if(TARGET spoolbypass)
-  install(TARGETS spoolbypass RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-
-if(TINTPAL_MSVC_ABI)
-  # The mingw build's programs, beside the DLL to ship.
-  set(TINTPAL_MINGW_PROGRAMS ${PROJECT_SOURCE_DIR}/build/windows/bin CACHE PATH
-    "Folder of the mingw build's tintpal.exe and spoolbypass.exe for the Windows package")
-  install(PROGRAMS ${TINTPAL_MINGW_PROGRAMS}/tintpal.exe ${TINTPAL_MINGW_PROGRAMS}/spoolbypass.exe
-    DESTINATION ${CMAKE_INSTALL_BINDIR} OPTIONAL)
-  set(CPACK_GENERATOR ZIP)
-  set(CPACK_PACKAGE_NAME tintpal)
-  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-  set(CPACK_SYSTEM_NAME windows-x64)
-  set(CPACK_PACKAGE_VENDOR "tintpal")
-  include(CPack)
-endif()
+foreach(program tintpal_tool spoolbypass)
+  if(TARGET ${program})
+    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
+  endif()
+endforeach()
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT runtime)

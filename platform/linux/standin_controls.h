@@ -1,4 +1,5 @@
-// Controls of the Linux stand-in for the Win32 calls, for tests only.
+// Controls of the test programs' heap and message-box calls
+// (standin_controls.cpp); not part of the shipped stand-in library.
 #pragma once
 
 #include <string>

@@ -1,0 +1,15 @@
+# The build machine's folders that the cross builds take files from; the
+# one place that names them. Native builds find the same packages through
+# their CMake configurations instead.
+#   GoogleTest's sources: each cross build compiles them for its target.
+#   The folder that holds CLI/ and nlohmann/: the tool's header-only
+#     libraries, staged so that the host's whole include folder stays out of
+#     the cross build (their CMake configurations would put it on the path).
+#   mingw-w64's target folder: the only root in which the mingw build looks
+#     for libraries, headers and packages.
+set(TINTPAL_HOST_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH
+  "GoogleTest's sources, compiled by the cross builds")
+set(TINTPAL_HOST_HEADER_LIBRARIES /usr/include CACHE PATH
+  "Folder holding the header-only libraries CLI/ and nlohmann/ for the cross builds")
+set(TINTPAL_HOST_MINGW_ROOT /usr/x86_64-w64-mingw32 CACHE PATH
+  "mingw-w64's target folder, the find root of the mingw build")

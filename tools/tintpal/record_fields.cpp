@@ -1,5 +1,6 @@
 #include "record_fields.h"
 
+#include <cstddef>
 #include <cstring>
 #include <type_traits>
 

@@ -6,6 +6,7 @@
 
 #include "commands.h"
 #include "input_file.h"
+#include "record_fields.h"
 #include "text_encoding.h"
 #include "tool_support.h"
 
@@ -18,25 +19,57 @@ struct ListOptions {
     SettingsFilter filter;
 };
 
-const char* const kColumns[] = {"index", "name",  "printer", "substrate", "resolution",
-                                "ink",   "paper", "mode",    "type",      "red",
-                                "green", "blue",  "model",   "output",    "sequence"};
+// The columns of the table and CSV: the record's index, then the fields
+// that list shows.
+const char* const kIndexColumn = "index";
 
-std::string OutputText(const PR_PALETTE_RECORD_V3& r, char separator) {
-    std::string text;
-    for (int i = 0; i < 8; ++i) text += (i ? std::string(1, separator) : "") + std::to_string(r.output[i]);
-    return text;
+const std::vector<const RecordField*>& ListedFields() {
+    static const std::vector<const RecordField*> listed = [] {
+        std::vector<const RecordField*> fields;
+        for (const RecordField& field : RecordFields()) {
+            if (field.column) fields.push_back(&field);
+        }
+        return fields;
+    }();
+    return listed;
 }
 
-std::vector<std::string> Row(int index, const PR_PALETTE_RECORD_V3& r, char outputSeparator) {
-    return {std::to_string(index),        Shown(NameOf(r)),
-            std::to_string(r.printer),    std::to_string(r.substrate),
-            std::to_string(r.resolution), std::to_string(r.inkType),
-            std::to_string(r.paperType),  std::to_string(r.mode),
-            std::to_string(r.type),       std::to_string(r.red),
-            std::to_string(r.green),      std::to_string(r.blue),
-            std::to_string(r.colorModel), OutputText(r, outputSeparator),
-            std::to_string(r.sequence)};
+std::vector<std::string> Headings() {
+    std::vector<std::string> headings = {kIndexColumn};
+    for (const RecordField* field : ListedFields()) headings.push_back(field->column);
+    return headings;
+}
+
+// A field as a table or CSV cell: the numbers of a field that holds
+// several are written side by side with `separator` between them.
+std::string Cell(const RecordField& field, const PR_PALETTE_RECORD_V3& r, char separator) {
+    if (field.kind == FieldKind::text) return Shown(TextOf(field, r));
+    std::string cell;
+    for (size_t i = 0; i < field.count; ++i)
+        cell += (i ? std::string(1, separator) : "") + std::to_string(NumberOf(field, r, i));
+    return cell;
+}
+
+std::vector<std::string> Row(int index, const PR_PALETTE_RECORD_V3& r, char separator) {
+    std::vector<std::string> row = {std::to_string(index)};
+    for (const RecordField* field : ListedFields()) row.push_back(Cell(*field, r, separator));
+    return row;
+}
+
+nlohmann::ordered_json JsonObject(int index, const PR_PALETTE_RECORD_V3& r) {
+    nlohmann::ordered_json object;
+    object[kIndexColumn] = index;
+    for (const RecordField* field : ListedFields()) {
+        if (field->kind == FieldKind::text) {
+            object[field->column] = Utf8FromCp1252(TextOf(*field, r));
+        } else if (field->kind == FieldKind::numbers || field->jsonArray) {
+            nlohmann::ordered_json& array = object[field->jsonArray ? field->jsonArray : field->column];
+            for (size_t i = 0; i < field->count; ++i) array.push_back(NumberOf(*field, r, i));
+        } else {
+            object[field->column] = NumberOf(*field, r);
+        }
+    }
+    return object;
 }
 
 std::string CsvField(const std::string& text) {
@@ -44,6 +77,12 @@ std::string CsvField(const std::string& text) {
     std::string quoted = "\"";
     for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
     return quoted + "\"";
+}
+
+void PrintCsvLine(const std::vector<std::string>& cells) {
+    std::string line;
+    for (size_t i = 0; i < cells.size(); ++i) line += (i ? "," : "") + CsvField(cells[i]);
+    std::printf("%s\n", line.c_str());
 }
 
 // Columns a cell takes on the screen: its characters, which on Linux are
@@ -59,23 +98,26 @@ size_t Width(const std::string& cell) {
 }
 
 void PrintTable(const std::vector<std::vector<std::string>>& rows) {
+    const std::vector<std::string> headings = Headings();
+    // A single number is right-aligned under its heading; names and the
+    // numbers of a field that holds several read from the left.
+    std::vector<bool> left = {false};
+    for (const RecordField* field : ListedFields()) left.push_back(field->kind != FieldKind::number);
     std::vector<size_t> widths;
-    for (const char* column : kColumns) widths.push_back(std::string(column).size());
+    for (const std::string& heading : headings) widths.push_back(heading.size());
     for (const auto& row : rows) {
         for (size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], Width(row[i]));
     }
     auto print = [&](const std::vector<std::string>& cells) {
         std::string line;
         for (size_t i = 0; i < cells.size(); ++i) {
-            // Names and outputs left-aligned, numbers right-aligned.
-            bool left = i == 1 || i == 13;
             std::string pad(widths[i] - Width(cells[i]), ' ');
-            line += (i ? "  " : "") + (left ? cells[i] + pad : pad + cells[i]);
+            line += (i ? "  " : "") + (left[i] ? cells[i] + pad : pad + cells[i]);
         }
         while (!line.empty() && line.back() == ' ') line.pop_back();
         std::printf("%s\n", line.c_str());
     };
-    print(std::vector<std::string>(std::begin(kColumns), std::end(kColumns)));
+    print(headings);
     for (const auto& row : rows) print(row);
 }
 
@@ -85,21 +127,7 @@ void List(const ListOptions& options) {
     if (options.format == "json") {
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
         for (int i = 0; i < palette->GetSize(); ++i) {
-            const PR_PALETTE_RECORD_V3& r = records[i];
-            if (!options.filter.Matches(r)) continue;
-            list.push_back({{"index", i},
-                            {"name", Utf8FromCp1252(NameOf(r))},
-                            {"printer", r.printer},
-                            {"substrate", r.substrate},
-                            {"resolution", r.resolution},
-                            {"ink", r.inkType},
-                            {"paper", r.paperType},
-                            {"mode", r.mode},
-                            {"type", r.type},
-                            {"rgb", {r.red, r.green, r.blue}},
-                            {"model", r.colorModel},
-                            {"output", std::vector<int>(r.output, r.output + 8)},
-                            {"sequence", r.sequence}});
+            if (options.filter.Matches(records[i])) list.push_back(JsonObject(i, records[i]));
         }
         std::printf("%s\n", list.dump(2).c_str());
         return;
@@ -113,14 +141,8 @@ void List(const ListOptions& options) {
         PrintTable(rows);
         return;
     }
-    std::string header;
-    for (const char* column : kColumns) header += (header.empty() ? "" : ",") + std::string(column);
-    std::printf("%s\n", header.c_str());
-    for (const auto& row : rows) {
-        std::string line;
-        for (size_t i = 0; i < row.size(); ++i) line += (i ? "," : "") + CsvField(row[i]);
-        std::printf("%s\n", line.c_str());
-    }
+    PrintCsvLine(Headings());
+    for (const auto& row : rows) PrintCsvLine(row);
 }
 
 }  // namespace

@@ -1,52 +1,35 @@
 #include "palette_output.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstddef>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 
 #include "output_file.h"
+#include "record_fields.h"
 #include "scratch_folder.h"
 #include "tool_support.h"
 
 namespace tool {
 namespace {
 
-struct Field {
-    const char* name;
-    size_t offset, width;
-};
+// The fields in the order the record holds them, as the loss report names
+// them.
+std::vector<const RecordField*> FieldsInRecordOrder() {
+    std::vector<const RecordField*> fields;
+    for (const RecordField& field : RecordFields()) fields.push_back(&field);
+    std::sort(fields.begin(), fields.end(),
+              [](const RecordField* a, const RecordField* b) { return a->offset < b->offset; });
+    return fields;
+}
 
-#define TINTPAL_FIELD(member) \
-    { #member, offsetof(PR_PALETTE_RECORD_V3, member), sizeof(PR_PALETTE_RECORD_V3::member) }
-const Field kFields[] = {
-    TINTPAL_FIELD(printer),
-    TINTPAL_FIELD(substrate),
-    TINTPAL_FIELD(resolution),
-    TINTPAL_FIELD(inkType),
-    TINTPAL_FIELD(paperType),
-    TINTPAL_FIELD(mode),
-    TINTPAL_FIELD(type),
-    TINTPAL_FIELD(reserved1),
-    TINTPAL_FIELD(reserved2),
-    TINTPAL_FIELD(reserved3),
-    TINTPAL_FIELD(name),
-    TINTPAL_FIELD(sequence),
-    TINTPAL_FIELD(red),
-    TINTPAL_FIELD(green),
-    TINTPAL_FIELD(blue),
-    TINTPAL_FIELD(colorModel),
-    {"output1", offsetof(PR_PALETTE_RECORD_V3, output) + 0, 1},
-    {"output2", offsetof(PR_PALETTE_RECORD_V3, output) + 1, 1},
-    {"output3", offsetof(PR_PALETTE_RECORD_V3, output) + 2, 1},
-    {"output4", offsetof(PR_PALETTE_RECORD_V3, output) + 3, 1},
-    {"output5", offsetof(PR_PALETTE_RECORD_V3, output) + 4, 1},
-    {"output6", offsetof(PR_PALETTE_RECORD_V3, output) + 5, 1},
-    {"output7", offsetof(PR_PALETTE_RECORD_V3, output) + 6, 1},
-    {"output8", offsetof(PR_PALETTE_RECORD_V3, output) + 7, 1},
-};
-#undef TINTPAL_FIELD
+// Whether number `index` of a field, or a text field, differs between two
+// records. A text ends at its terminator: the bytes after it are filler.
+bool Differs(const RecordField& field, size_t index, const PR_PALETTE_RECORD_V3& a,
+             const PR_PALETTE_RECORD_V3& b) {
+    if (field.kind == FieldKind::text) return TextOf(field, a) != TextOf(field, b);
+    return NumberOf(field, a, index) != NumberOf(field, b, index);
+}
 
 // Fields that differ between the records before and after the round trip,
 // with the number of records in which each differs.
@@ -58,19 +41,17 @@ void ReportLosses(const CTintmatchPalette& before, const CTintmatchPalette& afte
         return;
     }
     std::string lost;
-    for (const Field& field : kFields) {
-        int changed = 0;
-        for (int i = 0; i < before.GetSize(); ++i) {
-            const char* a = reinterpret_cast<const char*>(&before.GetData()[i]) + field.offset;
-            const char* b = reinterpret_cast<const char*>(&after.GetData()[i]) + field.offset;
-            // A name ends at its terminator: the bytes after it are filler.
-            bool differs = field.offset == offsetof(PR_PALETTE_RECORD_V3, name)
-                               ? NameOf(before.GetData()[i]) != NameOf(after.GetData()[i])
-                               : std::memcmp(a, b, field.width) != 0;
-            if (differs) ++changed;
+    for (const RecordField* field : FieldsInRecordOrder()) {
+        for (size_t index = 0; index < field->count; ++index) {
+            int changed = 0;
+            for (int i = 0; i < before.GetSize(); ++i) {
+                if (Differs(*field, index, before.GetData()[i], after.GetData()[i])) ++changed;
+            }
+            if (!changed) continue;
+            std::string name = field->member;
+            if (field->kind == FieldKind::numbers) name += std::to_string(index + 1);
+            lost += (lost.empty() ? "" : ", ") + name + " (" + std::to_string(changed) + ")";
         }
-        if (changed)
-            lost += std::string(lost.empty() ? "" : ", ") + field.name + " (" + std::to_string(changed) + ")";
     }
     if (!lost.empty()) {
         std::fprintf(

@@ -150,11 +150,13 @@ COLORREF ParseColour(const std::string& text) {
     }
 }
 
+std::string UpToTerminator(const char* field, size_t size) {
+    const void* end = std::memchr(field, '\0', size);
+    return std::string(field, end ? static_cast<size_t>(static_cast<const char*>(end) - field) : size);
+}
+
 std::string NameOf(const PR_PALETTE_RECORD_V3& record) {
-    const void* end = std::memchr(record.name, '\0', sizeof record.name);
-    size_t length =
-        end ? static_cast<size_t>(static_cast<const char*>(end) - record.name) : sizeof record.name;
-    return std::string(record.name, length);
+    return UpToTerminator(record.name, sizeof record.name);
 }
 
 }  // namespace tool

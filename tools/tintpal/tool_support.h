@@ -64,6 +64,10 @@ COLORREF ParseColour(const std::string& text);
 // Numbers separated by commas, exactly `count` of them within [low, high].
 std::vector<int> ParseNumberList(const std::string& text, size_t count, int low, int high, const char* what);
 
+// The text of a fixed-size field of `size` bytes: up to its terminator, or
+// all of it when no terminator fits.
+std::string UpToTerminator(const char* field, size_t size);
+
 // The record's name up to its terminator or the field's end.
 std::string NameOf(const PR_PALETTE_RECORD_V3& record);
 

@@ -1,4 +1,5 @@
 // tintpal list FILE [filters] [--format table|csv|json]: the records.
+#include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>

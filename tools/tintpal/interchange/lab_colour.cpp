@@ -1,0 +1,63 @@
+#include "lab_colour.h"
+
+#include <lcms2.h>
+
+#include <stdexcept>
+
+namespace tool {
+namespace {
+
+struct ProfileCloser {
+    void operator()(void* profile) const { cmsCloseProfile(profile); }
+};
+using UniqueProfile = std::unique_ptr<void, ProfileCloser>;
+
+struct TransformDeleter {
+    void operator()(void* transform) const { cmsDeleteTransform(transform); }
+};
+using UniqueTransform = std::unique_ptr<void, TransformDeleter>;
+
+}  // namespace
+
+struct LabConverter::Transforms {
+    UniqueTransform toLab, toRgb;
+};
+
+LabConverter::LabConverter() : transforms_(new Transforms) {
+    UniqueProfile srgb(cmsCreate_sRGBProfile());
+    // The Lab profile's white point defaults to D50 when given none.
+    UniqueProfile lab(cmsCreateLab4Profile(nullptr));
+    if (!srgb || !lab) throw std::runtime_error("Little CMS cannot make the sRGB and Lab profiles");
+    // No cache: each colour is converted on its own, and many differ.
+    const cmsUInt32Number flags = cmsFLAGS_NOCACHE;
+    transforms_->toLab.reset(cmsCreateTransform(srgb.get(), TYPE_RGB_8, lab.get(), TYPE_Lab_DBL,
+                                                INTENT_RELATIVE_COLORIMETRIC, flags));
+    transforms_->toRgb.reset(cmsCreateTransform(lab.get(), TYPE_Lab_DBL, srgb.get(), TYPE_RGB_8,
+                                                INTENT_RELATIVE_COLORIMETRIC, flags));
+    if (!transforms_->toLab || !transforms_->toRgb)
+        throw std::runtime_error("Little CMS cannot make the sRGB and Lab transforms");
+}
+
+LabConverter::~LabConverter() = default;
+
+Lab LabConverter::LabOf(std::uint8_t red, std::uint8_t green, std::uint8_t blue) const {
+    const std::uint8_t rgb[3] = {red, green, blue};
+    cmsCIELab lab;
+    cmsDoTransform(transforms_->toLab.get(), rgb, &lab, 1);
+    return {lab.L, lab.a, lab.b};
+}
+
+std::array<std::uint8_t, 3> LabConverter::RgbOf(const Lab& lab) const {
+    const cmsCIELab in = {lab.L, lab.a, lab.b};
+    std::array<std::uint8_t, 3> rgb{};
+    cmsDoTransform(transforms_->toRgb.get(), &in, rgb.data(), 1);
+    return rgb;
+}
+
+double DeltaE00(const Lab& first, const Lab& second) {
+    const cmsCIELab one = {first.L, first.a, first.b};
+    const cmsCIELab two = {second.L, second.a, second.b};
+    return cmsCIE2000DeltaE(&one, &two, 1.0, 1.0, 1.0);
+}
+
+}  // namespace tool

@@ -38,4 +38,14 @@ struct ImportedPalette {
 // The longest name a record holds: its whole field, without a terminator.
 const size_t kLongestRecordName = sizeof(PR_PALETTE_RECORD_V3::name);
 
+// A name from a Unicode format (UTF-8) as a record's name: Windows-1252,
+// each character that it cannot hold as '?' (counted in the palette's
+// namesChanged), cut to kLongestRecordName characters with a warning that
+// names `where` ("colour 12", "line 7").
+std::string RecordNameFromUnicode(const std::string& utf8, const std::string& where,
+                                  ImportedPalette& palette);
+
+// Sets a record's name field: the name and a terminator when it fits.
+void SetRecordName(PR_PALETTE_RECORD_V3& record, const std::string& cp1252);
+
 }  // namespace tool

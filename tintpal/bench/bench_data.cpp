@@ -1,6 +1,7 @@
 #include "bench_data.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <unordered_set>
 
@@ -97,6 +98,26 @@ ContiguousChains::ContiguousChains(CTintmatchPalette& palette) : palette_(palett
 
 ContiguousChains::~ContiguousChains() {
     for (int h = 0; h < 256; ++h) palette_.buckets[h].next = heapChains_[h];
+}
+
+BucketArrays::BucketArrays(const CTintmatchPalette& palette) {
+    size_t at[257] = {};
+    for (int h = 0; h < 256; ++h) {
+        at[h + 1] = at[h];
+        if (palette.buckets[h].inUse != 1) continue;
+        for (const COLOR_HASH_ENTRY* entry = &palette.buckets[h]; entry; entry = entry->next) {
+            entries_.push_back(*entry);
+            ++at[h + 1];
+        }
+    }
+    for (int h = 0; h <= 256; ++h) begin_[h] = entries_.data() + at[h];
+    // The hash must be the table's own, or the scan would search the wrong
+    // bucket.
+    for (int h = 0; h < 256; ++h) {
+        for (const COLOR_HASH_ENTRY* entry = begin_[h]; entry != begin_[h + 1]; ++entry) {
+            if (Bucket(entry->rgb) != h) std::abort();
+        }
+    }
 }
 
 }  // namespace bench

@@ -48,4 +48,33 @@ private:
     COLOR_HASH_ENTRY* heapChains_[256];
 };
 
+// The floor of any chained lookup: each bucket's entries (its own and its
+// overflow entries, in chain order) copied into one array of entries of the
+// same size, scanned in order and compared by colour, with no pointer to
+// follow.
+class BucketArrays {
+public:
+    explicit BucketArrays(const CTintmatchPalette& palette);
+
+    int LookUp(COLORREF colour, DWORD* out) const {
+        const int h = Bucket(colour);
+        for (const COLOR_HASH_ENTRY* entry = begin_[h]; entry != begin_[h + 1]; ++entry) {
+            if (entry->rgb == colour) {
+                *out = entry->outputRgb;
+                return 1;
+            }
+        }
+        return 0;
+    }
+
+private:
+    static int Bucket(COLORREF colour) {
+        const int red = colour & 0xFF, green = (colour >> 8) & 0xFF, blue = (colour >> 16) & 0xFF;
+        return (((green + 1) >> 2) + 2 * red + 8 * blue + 10) % 256;
+    }
+
+    std::vector<COLOR_HASH_ENTRY> entries_;
+    const COLOR_HASH_ENTRY* begin_[257];
+};
+
 }  // namespace bench

@@ -42,37 +42,48 @@ double MedianSeconds(int samples, int calls, const std::function<void()>& work) 
 
 void Row(const char* operation, double seconds, const char* reference, double referenceSeconds, double scale,
          const char* unit) {
-    std::printf("%-34s %9.2f %-2s  %-30s %9.2f %-2s  %6.2fx\n", operation, seconds * scale, unit, reference,
+    std::printf("%-34s %9.2f %-2s  %-32s %9.2f %-2s  %6.2fx\n", operation, seconds * scale, unit, reference,
                 referenceSeconds * scale, unit, seconds / referenceSeconds);
 }
 
-// Lookups of `queries` in turn; the sum of the answers keeps them from
-// being left out.
-void LookUpAll(CTintmatchPalette& palette, const std::vector<COLORREF>& queries, unsigned long& sum) {
+// Lookups of `queries` in turn by `lookUp`; the sum of the answers keeps
+// them from being left out.
+template <class LookUp>
+void LookUpAll(const LookUp& lookUp, const std::vector<COLORREF>& queries, unsigned long& sum) {
     size_t next = 0;
     for (int i = 0; i < kLookupsPerSample; ++i) {
         DWORD out = 0;
-        sum += static_cast<unsigned long>(palette.IsColorInPalette(queries[next], &out)) + out;
+        sum += static_cast<unsigned long>(lookUp(queries[next], &out)) + out;
         if (++next == queries.size()) next = 0;
     }
 }
 
-void TimeLookups(int samples) {
-    bench::ColourSet colours = bench::MakeColours(kLookupColours);
+// The lookup beside two references: its own chains copied into one array
+// (the same walk, with the entries contiguous) and each bucket scanned as an
+// array (no pointers: the floor).
+void TimeLookups(int samples, int colourCount) {
+    bench::ColourSet colours = bench::MakeColours(colourCount);
     std::unique_ptr<CTintmatchPalette> palette = bench::MakeLookupPalette(colours.present);
+    const bench::BucketArrays scan(*palette);
     unsigned long sum = 0;
-    double seconds[2][2];  // [floor?][miss?]
-    for (int contiguous = 0; contiguous < 2; ++contiguous) {
-        std::unique_ptr<bench::ContiguousChains> floor(contiguous ? new bench::ContiguousChains(*palette)
-                                                                  : nullptr);
-        for (int miss = 0; miss < 2; ++miss) {
-            const std::vector<COLORREF>& queries = miss ? colours.absent : colours.present;
-            seconds[contiguous][miss] =
-                MedianSeconds(samples, 1, [&] { LookUpAll(*palette, queries, sum); }) / kLookupsPerSample;
+    auto table = [&](COLORREF colour, DWORD* out) { return palette->IsColorInPalette(colour, out); };
+    auto floor = [&](COLORREF colour, DWORD* out) { return scan.LookUp(colour, out); };
+    for (int miss = 0; miss < 2; ++miss) {
+        const std::vector<COLORREF>& queries = miss ? colours.absent : colours.present;
+        const double lookup = MedianSeconds(samples, 1, [&] { LookUpAll(table, queries, sum); });
+        double contiguous = 0;
+        {
+            bench::ContiguousChains chains(*palette);
+            contiguous = MedianSeconds(samples, 1, [&] { LookUpAll(table, queries, sum); });
         }
+        const double scanned = MedianSeconds(samples, 1, [&] { LookUpAll(floor, queries, sum); });
+        const std::string operation =
+            std::string(miss ? "lookup miss, " : "lookup hit, ") + std::to_string(colourCount) + " colours";
+        Row(operation.c_str(), lookup / kLookupsPerSample, "same chains in one array",
+            contiguous / kLookupsPerSample, 1e9, "ns");
+        Row("", lookup / kLookupsPerSample, "each bucket as an array, scanned", scanned / kLookupsPerSample,
+            1e9, "ns");
     }
-    Row("lookup hit, 10,000 colours", seconds[0][0], "same chains in one array", seconds[1][0], 1e9, "ns");
-    Row("lookup miss, 10,000 colours", seconds[0][1], "same chains in one array", seconds[1][1], 1e9, "ns");
     if (sum == 1) std::printf("\n");  // uses the answers
 }
 
@@ -137,7 +148,8 @@ int main(int argc, char** argv) {
         fs::temp_directory_path() / ("tintpal-timing-" + std::to_string(std::random_device()()));
     fs::create_directories(folder);
     std::printf("median of %d samples\n", samples);
-    TimeLookups(samples);
+    TimeLookups(samples, 1000);
+    TimeLookups(samples, kLookupColours);
     TimeOpen(samples, folder);
     TimeImport(samples, folder);
     std::error_code ignored;

@@ -66,18 +66,36 @@ std::uint32_t ReadNumber(char* field, char** rest) {
     return static_cast<std::uint32_t>(static_cast<std::int32_t>(value));
 }
 
+// Nearly every number field is one to nine digits and nothing else: read
+// those in one pass, which the number rule would read alike. `end` receives
+// the field's end, or null for any other field, which the number rule reads.
+std::uint32_t ReadPlainNumber(char* field, char** end) {
+    std::uint32_t value = 0;
+    int digits = 0;
+    for (; digits < 9 && IsDigit(field[digits]); ++digits)
+        value = value * 10 + static_cast<std::uint32_t>(field[digits] - '0');
+    const char after = field[digits];
+    *end = digits > 0 && (after == ',' || after == '\0') ? field + digits : nullptr;
+    return value;
+}
+
 // Stores the field's number in `width` bytes at `out` (one byte keeps the
 // low 8 bits). Returns the end of the field: blanks, sign and digits are
 // never a comma or NUL, so the end lies at or after where the digits stop.
 char* StoreFieldNumber(char* field, size_t width, unsigned char* out) {
-    char* rest;
-    std::uint32_t value = ReadNumber(field, &rest);
+    char* end;
+    std::uint32_t value = ReadPlainNumber(field, &end);
+    if (!end) {
+        char* rest;
+        value = ReadNumber(field, &rest);
+        end = FieldEnd(rest);
+    }
     if (width == 1) {
         *out = static_cast<unsigned char>(value);
     } else {
         std::memcpy(out, &value, sizeof value);
     }
-    return FieldEnd(rest);
+    return end;
 }
 
 // Skips the leading and repeated commas at `cursor`; true when a field

@@ -22,17 +22,27 @@ using namespace tintpal::csv;
 // Every layout that Import reads and Export writes.
 const Layout* const kLayouts[] = {&k2K1, &k2K2, &k2K6, &k2K7, &kCurrent};
 
+const int kLayoutCount = sizeof kLayouts / sizeof kLayouts[0];
+
+// Import's parser for each layout of kLayouts, made once for all the lines
+// of an input, as Import makes one for all the lines of a file.
+struct Parsers {
+    RecordParser byLayout[kLayoutCount] = {RecordParser(*kLayouts[0]), RecordParser(*kLayouts[1]),
+                                           RecordParser(*kLayouts[2]), RecordParser(*kLayouts[3]),
+                                           RecordParser(*kLayouts[4])};
+};
+
 // Parses copies of the line, which the parsers cut into fields, into the
 // layout's parse record (as ParseString* do) and into a palette record (as
 // Import does); false when the layout finds too few fields. Both walk the
 // same columns, so they must agree on that.
-bool ParseCopy(const Layout& layout, const std::string& line, PR_PALETTE_RECORD_V3& record) {
+bool ParseCopy(int layoutIndex, const std::string& line, Parsers& parsers, PR_PALETTE_RECORD_V3& record) {
+    const Layout& layout = *kLayouts[layoutIndex];
     std::string copy = line;
     alignas(4) unsigned char parsed[kLargestParseRecord] = {};
     bool complete = ParseLine(layout, &copy[0], parsed);
     copy = line;
-    RecordParser parser(layout);
-    PR_PALETTE_RECORD_V3* imported = parser.Parse(&copy[0]);
+    PR_PALETTE_RECORD_V3* imported = parsers.byLayout[layoutIndex].Parse(&copy[0]);
     if (complete != (imported != nullptr)) std::abort();
     if (imported) record = *imported;
     return complete;
@@ -40,12 +50,12 @@ bool ParseCopy(const Layout& layout, const std::string& line, PR_PALETTE_RECORD_
 
 // `out` has exactly the room that Export keeps for a line, so that a
 // longer line is an overflow that the sanitizer reports.
-void PrintAndParseAgain(const PR_PALETTE_RECORD_V3& record, std::vector<char>& out) {
-    for (const Layout* layout : kLayouts) {
-        size_t length = FormatLine(*layout, record, out.data());
+void PrintAndParseAgain(const PR_PALETTE_RECORD_V3& record, Parsers& parsers, std::vector<char>& out) {
+    for (int i = 0; i < kLayoutCount; ++i) {
+        size_t length = FormatLine(*kLayouts[i], record, out.data());
         if (length > kMaxDataLine) std::abort();
         PR_PALETTE_RECORD_V3 again;
-        ParseCopy(*layout, std::string(out.data(), length), again);
+        ParseCopy(i, std::string(out.data(), length), parsers, again);
     }
 }
 
@@ -56,13 +66,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     LineReader reader(stream.Get());
     CTintmatchPalette palette;  // the owner of the field counter
     std::vector<char> out(kMaxDataLine);
+    Parsers parsers;
     while (char* next = reader.Next()) {
         const std::string line = next;
         std::string counted = line;
         const Layout* chosen = LayoutForFieldCount(CsvAccess::NumFields(palette, &counted[0]));
-        for (const Layout* layout : kLayouts) {
+        for (int i = 0; i < kLayoutCount; ++i) {
             PR_PALETTE_RECORD_V3 record;
-            if (ParseCopy(*layout, line, record) && layout == chosen) PrintAndParseAgain(record, out);
+            if (ParseCopy(i, line, parsers, record) && kLayouts[i] == chosen)
+                PrintAndParseAgain(record, parsers, out);
         }
     }
     return 0;

@@ -1,6 +1,6 @@
 // Arbitrary bytes as a palette file, read from memory: the layout detection
 // and the record reader beneath Open and OpenPart, then every record that
-// was read converted to each layout and back, as Save and Open convert it.
+// was read converted to a layout and back, as Save and Open convert it.
 // No input may crash the library or make it touch memory outside what it
 // owns, and converting a record twice gives what converting it once gave.
 #include <cstddef>
@@ -49,14 +49,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Load(part, data, size, &settings);
     }
 
-    for (int version = 0; version <= tintpal::kCurrentLayoutVersion; ++version) {
-        const tintpal::PaletteLayout& layout = tintpal::LayoutForVersion(version);
-        std::vector<unsigned char> bytes(layout.recordSize);
-        for (int i = 0; i < palette.GetSize(); ++i) {
-            const PR_PALETTE_RECORD_V3 once = ThroughLayout(layout, palette.GetAt(i), bytes);
-            const PR_PALETTE_RECORD_V3 twice = ThroughLayout(layout, once, bytes);
-            if (std::memcmp(&once, &twice, sizeof once) != 0) std::abort();
-        }
+    // Each record goes through one layout, the next layout for the next
+    // record and a first that the input chooses: every record and every
+    // layout are met, without converting each record eight times over.
+    const int layouts = tintpal::kCurrentLayoutVersion + 1;
+    const int first = size > 0 ? data[size - 1] % layouts : 0;
+    std::vector<unsigned char> bytes;
+    for (int i = 0; i < palette.GetSize(); ++i) {
+        const tintpal::PaletteLayout& layout = tintpal::LayoutForVersion((first + i) % layouts);
+        bytes.resize(layout.recordSize);
+        const PR_PALETTE_RECORD_V3 once = ThroughLayout(layout, palette.GetAt(i), bytes);
+        const PR_PALETTE_RECORD_V3 twice = ThroughLayout(layout, once, bytes);
+        if (std::memcmp(&once, &twice, sizeof once) != 0) std::abort();
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 // The 256-bucket colour lookup. Each entry holds a copy of its record, so the
 // table answers for the records as they were at its last build, whatever
 // happens to the record array afterwards.
+#include <cstdint>
 #include <memory>
 #include <new>
 
@@ -122,7 +123,8 @@ public:
                     Release(heap);
                     return false;
                 }
-                if (at + kPrefetchDistance < overflow) PrefetchRecord(records + order[at + kPrefetchDistance]);
+                if (at + kPrefetchDistance < overflow)
+                    PrefetchRecord(records + order[at + kPrefetchDistance]);
                 FillEntry(*entry, records[order[at]], nullptr);
                 *link = entry;
                 link = &entry->next;
@@ -163,16 +165,57 @@ bool MatchesDevice(const PR_PALETTE_RECORD_V3& record, const OEMDEV& device) {
            device.dwPaperType == record.paperType;
 }
 
+bool Answers(const COLOR_HASH_ENTRY& entry, COLORREF color, const OEMDEV* device) {
+    return entry.rgb == color && (!device || MatchesDevice(entry.record, *device));
+}
+
+// A value the compiler must treat as unknown. A branch on it then tells the
+// compiler nothing about the values it was computed from.
+std::uintptr_t Opaque(std::uintptr_t value) {
+    asm("" : "+r"(value));
+    return value;
+}
+
 // Walks the colour's bucket in record order; the first entry of the colour
 // (that matches the device, when one is given) answers. Reads only.
+//
+// A build allocates each chain's overflow entries one after another, so
+// consecutive entries usually lie the same distance apart. Past the first
+// step the walk goes on to the address one distance further while the
+// loaded `next` confirms it: the branch predictor carries the walk, the
+// loads of consecutive entries overlap, and a chain is read at nearly the
+// speed of an array. Where the prediction is wrong (a chain that is not
+// evenly spaced) the walk follows `next` and learns the new distance.
 int LookUp(const COLOR_HASH_ENTRY (&buckets)[kBuckets], COLORREF color, const OEMDEV* device, DWORD* out) {
     const COLOR_HASH_ENTRY* entry =
         &buckets[BucketOf(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF)];
     if (entry->inUse != 1) return 0;
-    for (; entry; entry = entry->next) {
-        if (entry->rgb == color && (!device || MatchesDevice(entry->record, *device))) {
+    // The bucket's own entry lies in the table, far from its chain.
+    if (Answers(*entry, color, device)) {
+        *out = entry->outputRgb;
+        return 1;
+    }
+    entry = entry->next;
+    if (!entry) return 0;
+    // The first distance is that of the chain's first step.
+    std::uintptr_t distance =
+        entry->next ? reinterpret_cast<std::uintptr_t>(entry->next) - reinterpret_cast<std::uintptr_t>(entry) : 0;
+    while (entry) {
+        if (Answers(*entry, color, device)) {
             *out = entry->outputRgb;
             return 1;
+        }
+        const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(entry);
+        const std::uintptr_t predicted = at + distance;
+        const std::uintptr_t next = reinterpret_cast<std::uintptr_t>(entry->next);
+        // Were the comparison of `next` with `predicted` in plain sight, the
+        // compiler would go on with `next`, the loaded value, and each step
+        // would wait for its load again.
+        if (Opaque(next - predicted) == 0) {
+            entry = reinterpret_cast<const COLOR_HASH_ENTRY*>(predicted);
+        } else {
+            distance = next - at;
+            entry = reinterpret_cast<const COLOR_HASH_ENTRY*>(next);
         }
     }
     return 0;

@@ -203,6 +203,55 @@ TEST(ColorLookup, ChainsHoldTheirBucketsRecordsInRecordOrder) {
     }
 }
 
+TEST(ColorLookup, ChainsThatAreNotEvenlySpacedAreWalkedToTheirEnd) {
+    // Ten colours of one bucket and one more of it that the palette lacks.
+    auto palette = NewPalette();
+    const int bucket = LookupAccess::Hash(*palette, 10, 0, 0);
+    std::vector<COLORREF> colours;
+    for (int blue = 0; blue < 256 && colours.size() < 11; ++blue) {
+        for (int red = 0; red < 256; ++red) {
+            if (LookupAccess::Hash(*palette, red, 0, blue) == bucket)
+                colours.push_back(Rgb(static_cast<BYTE>(red), 0, static_cast<BYTE>(blue)));
+        }
+    }
+    ASSERT_GE(colours.size(), 11u);
+    const COLORREF absent = colours[10];
+    colours.resize(10);
+    for (size_t i = 0; i < colours.size(); ++i) {
+        palette->Add(
+            ColorRecord(colours[i] & 0xFF, 0, (colours[i] >> 16) & 0xFF, static_cast<BYTE>(i + 1), 0, 0));
+    }
+    LookupAccess::Rebuild(*palette);
+
+    // The nine overflow entries relinked through an array at uneven
+    // distances: runs of equal steps broken by longer, backward and
+    // repeated ones.
+    const size_t slots[] = {0, 1, 2, 4, 6, 7, 3, 11, 10};
+    std::vector<COLOR_HASH_ENTRY> relinked(12);
+    COLOR_HASH_ENTRY* const heapChain = palette->buckets[bucket].next;
+    COLOR_HASH_ENTRY* last = &palette->buckets[bucket];
+    size_t at = 0;
+    for (const COLOR_HASH_ENTRY* entry = heapChain; entry; entry = entry->next) {
+        ASSERT_LT(at, 9u);
+        COLOR_HASH_ENTRY& copy = relinked[slots[at++]];
+        copy = *entry;
+        last->next = &copy;
+        last = &copy;
+    }
+    last->next = nullptr;
+    ASSERT_EQ(at, 9u);
+
+    for (size_t i = 0; i < colours.size(); ++i) {
+        DWORD out = 0;
+        EXPECT_EQ(palette->IsColorInPalette(colours[i], &out), 1) << "colour " << i;
+        EXPECT_EQ(out, i + 1) << "colour " << i;
+    }
+    DWORD out = 0xABC;
+    EXPECT_EQ(palette->IsColorInPalette(absent, &out), 0);
+    EXPECT_EQ(out, 0xABCu);
+    palette->buckets[bucket].next = heapChain;  // the palette releases its own entries
+}
+
 TEST(ColorLookup, DeleteHashTableClearsEveryBucket) {
     auto palette = NewPalette();
     palette->Add(ColorRecord(255, 0, 0, 1, 0, 0));

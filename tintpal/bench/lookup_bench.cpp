@@ -1,6 +1,7 @@
 // Colour lookup against the floor of its own design (the same chains in one
-// array) and a hash map of the same colours, and the record array's growth
-// when records are added one at a time.
+// array), the floor of any chained lookup (each bucket's entries scanned as
+// an array) and a hash map of the same colours, and the record array's
+// growth when records are added one at a time.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -29,6 +30,20 @@ void PaletteLookup(benchmark::State& state, bool hit, bool contiguous = false) {
     }
 }
 
+void BucketScan(benchmark::State& state, bool hit) {
+    bench::ColourSet colours = bench::MakeColours(static_cast<int>(state.range(0)));
+    std::unique_ptr<CTintmatchPalette> palette = bench::MakeLookupPalette(colours.present);
+    const bench::BucketArrays scan(*palette);
+    const std::vector<COLORREF>& queries = hit ? colours.present : colours.absent;
+    size_t next = 0;
+    for (auto _ : state) {
+        DWORD out = 0;
+        benchmark::DoNotOptimize(scan.LookUp(queries[next], &out));
+        benchmark::DoNotOptimize(out);
+        if (++next == queries.size()) next = 0;
+    }
+}
+
 void MapLookup(benchmark::State& state, bool hit) {
     bench::ColourSet colours = bench::MakeColours(static_cast<int>(state.range(0)));
     std::unordered_map<std::uint32_t, std::uint32_t> map;
@@ -46,6 +61,8 @@ void BM_PaletteLookupHit(benchmark::State& state) { PaletteLookup(state, true); 
 void BM_PaletteLookupMiss(benchmark::State& state) { PaletteLookup(state, false); }
 void BM_ContiguousChainsLookupHit(benchmark::State& state) { PaletteLookup(state, true, true); }
 void BM_ContiguousChainsLookupMiss(benchmark::State& state) { PaletteLookup(state, false, true); }
+void BM_BucketScanHit(benchmark::State& state) { BucketScan(state, true); }
+void BM_BucketScanMiss(benchmark::State& state) { BucketScan(state, false); }
 void BM_UnorderedMapLookupHit(benchmark::State& state) { MapLookup(state, true); }
 void BM_UnorderedMapLookupMiss(benchmark::State& state) { MapLookup(state, false); }
 
@@ -53,6 +70,8 @@ BENCHMARK(BM_PaletteLookupHit)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_PaletteLookupMiss)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_ContiguousChainsLookupHit)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_ContiguousChainsLookupMiss)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_BucketScanHit)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_BucketScanMiss)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_UnorderedMapLookupHit)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(BM_UnorderedMapLookupMiss)->Arg(100)->Arg(1000)->Arg(10000);
 

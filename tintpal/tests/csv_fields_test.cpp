@@ -70,7 +70,8 @@ PR_PALETTE_RECORD_V3 ParseCurrent(const std::string& text, bool* complete = null
 }
 
 TEST(CsvFields, NumberRule) {
-    const int kPrinter = 0, kReserved1 = 7;
+    // Output8 is the last column: its field is read where the line ends.
+    const int kPrinter = 0, kReserved1 = 7, kOutput8 = 23;
     const struct {
         int column;
         const char* field;
@@ -94,11 +95,25 @@ TEST(CsvFields, NumberRule) {
         {kReserved1, "-4294967295", 2147483648u},  // clamped at the tenth digit
         {kReserved1, "  123456789xyz", 123456789u},
         {kReserved1, "+0", 0},
+        {kReserved1, "1234567", 1234567u},
+        {kReserved1, "12345678", 12345678u},
+        {kReserved1, "0000042", 42u},
+        {kPrinter, "7:", 7},     // the byte after '9'
+        {kPrinter, "/", 0},      // the byte before '0'
+        {kPrinter, "5\xff", 5},  // a byte that carries when digits are told from others
+        {kPrinter, "5x", 5},
+        {kOutput8, "200", 200},
+        {kOutput8, "1x", 1},
+        {kOutput8, "-3", 253},
     };
     for (const auto& c : cases) {
         PR_PALETTE_RECORD_V3 record = ParseCurrent(CurrentLineWith(c.column, c.field));
-        std::uint32_t stored = c.column == kPrinter ? record.printer : record.reserved1;
+        std::uint32_t stored = c.column == kPrinter   ? record.printer
+                               : c.column == kOutput8 ? record.output[7]
+                                                      : record.reserved1;
         EXPECT_EQ(stored, c.stored) << "field \"" << c.field << "\" in column " << c.column + 1;
+        // The field ends at its comma, wherever its number stops.
+        EXPECT_STREQ(record.name, "Name") << "field \"" << c.field << "\" in column " << c.column + 1;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "input_file.h"
 #include "palette_output.h"
 #include "text_encoding.h"
+#include "text_output.h"
 #include "tool_support.h"
 
 namespace tool {
@@ -39,8 +40,8 @@ void Export(const ExportOptions& options) {
         if (options.skipType1 && record.type == 1) continue;
         std::string problem = CsvNameProblem(NameOf(record), longest);
         if (!problem.empty()) {
-            std::fprintf(stderr, "tintpal: warning: record %d %s will not come back as it is: %s\n", i,
-                         QuotedName(NameOf(record)).c_str(), problem.c_str());
+            PrintText(stderr, "tintpal: warning: record %d %s will not come back as it is: %s\n", i,
+                      QuotedName(NameOf(record)).c_str(), problem.c_str());
         }
     }
     ExportPalette(*palette, options.output, options.skipType1, version);
@@ -64,7 +65,7 @@ void Import(const ImportOptions& options) {
         throw Failure(kFailed,
                       "cannot open " + options.input + ": another program replaced it while it was read");
     for (const std::string& problem : CsvLineProblems(csv.LibraryPath(), options.input))
-        std::fprintf(stderr, "tintpal: warning: %s\n", problem.c_str());
+        PrintText(stderr, "tintpal: warning: %s\n", problem.c_str());
     const int csvVersion = palette->GetVersion();
     if (csvVersion == kNoLayout) {
         throw Failure(kFailed, "no line of " + options.input +

@@ -11,6 +11,7 @@
 #include "csv_report.h"
 #include "input_file.h"
 #include "text_encoding.h"
+#include "text_output.h"
 #include "tool_support.h"
 
 namespace tool {
@@ -37,25 +38,25 @@ DeviceKey DeviceKeyOf(const PR_PALETTE_RECORD_V3& r) {
 void Info(const std::string& path) {
     std::vector<std::string> oddities;
     std::unique_ptr<CTintmatchPalette> palette = OpenPalette(path, nullptr, &oddities);
-    for (const std::string& oddity : oddities) std::fprintf(stderr, "tintpal: warning: %s\n", oddity.c_str());
+    for (const std::string& oddity : oddities) PrintText(stderr, "tintpal: warning: %s\n", oddity.c_str());
     int count = palette->GetSize();
     const PR_PALETTE_RECORD_V3* records = palette->GetData();
-    std::printf("file:     %s\nlayout:   %s\nrecords:  %d\n", path.c_str(),
-                LayoutLabel(palette->GetVersion()).c_str(), count);
+    PrintText(stdout, "file:     %s\nlayout:   %s\nrecords:  %d\n", path.c_str(),
+              LayoutLabel(palette->GetVersion()).c_str(), count);
 
     std::map<Settings, int> combinations;
     for (int i = 0; i < count; ++i) ++combinations[SettingsOf(records[i])];
-    std::printf("\nsettings: printer substrate resolution ink paper mode   records\n");
+    PrintText(stdout, "\nsettings: printer substrate resolution ink paper mode   records\n");
     for (const auto& entry : combinations) {
         const Settings& s = entry.first;
-        std::printf("          %7d %9d %10d %3d %5d %4d   %7d\n", std::get<0>(s), std::get<1>(s),
-                    std::get<2>(s), std::get<3>(s), std::get<4>(s), std::get<5>(s), entry.second);
+        PrintText(stdout, "          %7d %9d %10d %3d %5d %4d   %7d\n", std::get<0>(s), std::get<1>(s),
+                  std::get<2>(s), std::get<3>(s), std::get<4>(s), std::get<5>(s), entry.second);
     }
 
     int problems = 0;
     auto problem = [&](const std::string& text) {
-        if (problems++ == 0) std::printf("\nproblems:\n");
-        std::printf("  %s\n", text.c_str());
+        if (problems++ == 0) PrintText(stdout, "\nproblems:\n");
+        PrintText(stdout, "  %s\n", text.c_str());
     };
     for (const std::string& oddity : oddities) problem(oddity);
     // The lookup answers with the first record of a colour, so a later one
@@ -95,7 +96,7 @@ void Info(const std::string& path) {
         if (r.type != 1 && r.type != 2)
             problem(Label(i, r) + ": type " + std::to_string(r.type) + " is neither 1 nor 2");
     }
-    if (problems == 0) std::printf("\nproblems: none\n");
+    if (problems == 0) PrintText(stdout, "\nproblems: none\n");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "input_file.h"
 #include "record_fields.h"
 #include "text_encoding.h"
+#include "text_output.h"
 #include "tool_support.h"
 
 namespace tool {
@@ -83,7 +84,7 @@ std::string CsvField(const std::string& text) {
 void PrintCsvLine(const std::vector<std::string>& cells) {
     std::string line;
     for (size_t i = 0; i < cells.size(); ++i) line += (i ? "," : "") + CsvField(cells[i]);
-    std::printf("%s\n", line.c_str());
+    PrintText(stdout, "%s\n", line.c_str());
 }
 
 // Columns a cell takes on the screen: its characters, which on Linux are
@@ -116,7 +117,7 @@ void PrintTable(const std::vector<std::vector<std::string>>& rows) {
             line += (i ? "  " : "") + (left[i] ? cells[i] + pad : pad + cells[i]);
         }
         while (!line.empty() && line.back() == ' ') line.pop_back();
-        std::printf("%s\n", line.c_str());
+        PrintText(stdout, "%s\n", line.c_str());
     };
     print(headings);
     for (const auto& row : rows) print(row);
@@ -130,7 +131,7 @@ void List(const ListOptions& options) {
         for (int i = 0; i < palette->GetSize(); ++i) {
             if (options.filter.Matches(records[i])) list.push_back(JsonObject(i, records[i]));
         }
-        std::printf("%s\n", list.dump(2).c_str());
+        WriteText(stdout, list.dump(2) + "\n", TextEncoding::utf8);
         return;
     }
     std::vector<std::vector<std::string>> rows;

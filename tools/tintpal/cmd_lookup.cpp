@@ -8,6 +8,7 @@
 
 #include "commands.h"
 #include "input_file.h"
+#include "text_output.h"
 #include "tool_support.h"
 
 namespace tool {
@@ -49,10 +50,10 @@ void Lookup(const LookupOptions& options) {
                                    : palette->IsColorInPalette(colour, &answer);
         if (found) {
             unsigned rgb = static_cast<unsigned>(answer);
-            std::printf("%s  %u %u %u  %s\n", Hex(colour).c_str(), rgb & 0xFF, rgb >> 8 & 0xFF,
-                        rgb >> 16 & 0xFF, Hex(answer).c_str());
+            PrintText(stdout, "%s  %u %u %u  %s\n", Hex(colour).c_str(), rgb & 0xFF, rgb >> 8 & 0xFF,
+                      rgb >> 16 & 0xFF, Hex(answer).c_str());
         } else {
-            std::printf("%s  not in palette\n", Hex(colour).c_str());
+            PrintText(stdout, "%s  not in palette\n", Hex(colour).c_str());
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "job_options.h"
 #include "output_file.h"
 #include "swatch_render.h"
+#include "text_output.h"
 #include "tool_support.h"
 
 namespace tool {
@@ -53,10 +54,10 @@ void Render(RenderOptions& options) {
     PRINT_PALETTE_DATA job = options.job.Job(*palette, options.path);
     OutputFile output(options.output);
     int pages = RenderSwatchPages(*palette, job, request, output);
-    std::fprintf(stderr, "tintpal: %s: %d page%s%s\n", options.output.c_str(), pages, pages == 1 ? "" : "s",
-                 request.format == RenderFormat::pdf
-                     ? ""
-                     : (", page " + std::to_string(request.pageNumber) + " drawn").c_str());
+    PrintText(stderr, "tintpal: %s: %d page%s%s\n", options.output.c_str(), pages, pages == 1 ? "" : "s",
+              request.format == RenderFormat::pdf
+                  ? ""
+                  : (", page " + std::to_string(request.pageNumber) + " drawn").c_str());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "file_access.h"
 #include "palettefile/palette_layouts.h"
+#include "text_output.h"
 #include "tool_support.h"
 
 #ifndef _WIN32
@@ -127,7 +128,7 @@ std::unique_ptr<CTintmatchPalette> OpenPalette(const std::string& path, const Pa
             *oddities = found;
         } else {
             for (const std::string& oddity : found)
-                std::fprintf(stderr, "tintpal: warning: %s\n", oddity.c_str());
+                PrintText(stderr, "tintpal: warning: %s\n", oddity.c_str());
         }
         return palette;
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "text_encoding.h"
+#include "text_output.h"
 #include "tool_support.h"
 
 namespace tool {
@@ -37,10 +38,10 @@ PRINT_PALETTE_DATA JobOptions::Job(const CTintmatchPalette& palette, const std::
     printerName_ = Cp1252FromCommandLine(printerName, replaced);
     std::string footerText = Cp1252FromCommandLine(footer, replaced);
     if (replaced > 0) {
-        std::fprintf(stderr,
-                     "tintpal: warning: %d character%s of the printer name and footer cannot be printed "
-                     "(Windows-1252 has no such character) and became '?'\n",
-                     replaced, replaced == 1 ? "" : "s");
+        PrintText(stderr,
+                  "tintpal: warning: %d character%s of the printer name and footer cannot be printed "
+                  "(Windows-1252 has no such character) and became '?'\n",
+                  replaced, replaced == 1 ? "" : "s");
     }
     size_t comma = footerText.find(',');
     footerLeft_ = footerText.substr(0, comma);

@@ -4,14 +4,13 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <sstream>
 #include <string>
 
 #include "commands.h"
+#include "text_output.h"
+#include "tintpal_version.h"
 #include "tool_support.h"
-
-#ifndef TINTPAL_TOOL_VERSION
-#define TINTPAL_TOOL_VERSION "unknown"
-#endif
 
 namespace {
 
@@ -41,9 +40,18 @@ std::string OneLine(std::string text) {
     return text;
 }
 
+// CLI11's help and version text, through the tool's writer.
+int ShowCliText(const CLI::App& app, const CLI::Error& error) {
+    std::ostringstream out, err;
+    int exitCode = app.exit(error, out, err);
+    tool::WriteText(stdout, out.str());
+    tool::WriteText(stderr, err.str());
+    return exitCode;
+}
+
 int Fail(int exitCode, const std::string& sentence) {
     std::fflush(stdout);
-    std::fprintf(stderr, "tintpal: %s\n", sentence.c_str());
+    tool::PrintText(stderr, "tintpal: %s\n", sentence.c_str());
     return exitCode;
 }
 
@@ -51,7 +59,7 @@ int Fail(int exitCode, const std::string& sentence) {
 
 int main(int argc, char** argv) {
     CLI::App app("Look into, convert, edit, render and print Tintmatch palettes.", "tintpal");
-    app.set_version_flag("--version", "tintpal " TINTPAL_TOOL_VERSION);
+    app.set_version_flag("--version", "tintpal " TINTPAL_VERSION_TEXT);
     app.require_subcommand(1);
     // Paths such as /data/palette.pal are files, not options, on Windows too.
     app.allow_windows_style_options(false);
@@ -73,12 +81,8 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
         tool::FinishStandardOutput();
-    } catch (const CLI::CallForHelp& help) {
-        return app.exit(help);
-    } catch (const CLI::CallForAllHelp& help) {
-        return app.exit(help);
-    } catch (const CLI::CallForVersion& version) {
-        return app.exit(version);
+    } catch (const CLI::Success& helpOrVersion) {
+        return ShowCliText(app, helpOrVersion);
     } catch (const CLI::ParseError& error) {
         return Fail(tool::kBadUsage, OneLine(error.what()) + " (tintpal --help tells more)");
     } catch (const tool::Failure& failure) {

@@ -8,6 +8,7 @@
 #include "output_file.h"
 #include "record_fields.h"
 #include "scratch_folder.h"
+#include "text_output.h"
 #include "tool_support.h"
 
 namespace tool {
@@ -36,8 +37,8 @@ bool Differs(const RecordField& field, size_t index, const PR_PALETTE_RECORD_V3&
 void ReportLosses(const CTintmatchPalette& before, const CTintmatchPalette& after,
                   const std::string& layout) {
     if (before.GetSize() != after.GetSize()) {
-        std::fprintf(stderr, "tintpal: note: %s holds %d of the %d records\n", layout.c_str(),
-                     after.GetSize(), before.GetSize());
+        PrintText(stderr, "tintpal: note: %s holds %d of the %d records\n", layout.c_str(), after.GetSize(),
+                  before.GetSize());
         return;
     }
     std::string lost;
@@ -54,7 +55,7 @@ void ReportLosses(const CTintmatchPalette& before, const CTintmatchPalette& afte
         }
     }
     if (!lost.empty()) {
-        std::fprintf(
+        PrintText(
             stderr,
             "tintpal: note: the %s layout does not keep these fields as they were (records changed): %s\n",
             layout.c_str(), lost.c_str());
@@ -80,7 +81,7 @@ std::string MakeInScratch(const ScratchFolder& scratch, const std::string& path,
 void RefuseOdd(const std::vector<std::string>& oddities, bool force, const char* verb) {
     if (!oddities.empty() && !force)
         throw Failure(kFailed, oddities.front() + " (--force " + verb + " it anyway)");
-    for (const std::string& oddity : oddities) std::fprintf(stderr, "tintpal: warning: %s\n", oddity.c_str());
+    for (const std::string& oddity : oddities) PrintText(stderr, "tintpal: warning: %s\n", oddity.c_str());
 }
 
 void SavePalette(CTintmatchPalette& palette, const std::string& path, const SaveOptions& options) {
@@ -101,7 +102,7 @@ void SavePalette(CTintmatchPalette& palette, const std::string& path, const Save
                                LayoutLabel(readAs) + " layout keeps them, which is how a reader tells a " +
                                LayoutLabel(readAs) + " file";
         if (!options.force) throw Failure(kFailed, sentence + " (--force writes it anyway)");
-        std::fprintf(stderr, "tintpal: warning: %s\n", sentence.c_str());
+        PrintText(stderr, "tintpal: warning: %s\n", sentence.c_str());
     } else if (options.reportLosses) {
         ReportLosses(palette, readBack, layout);
     }

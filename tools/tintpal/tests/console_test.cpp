@@ -1,0 +1,148 @@
+// The tool's text on a Windows console. The tool runs in a console of the
+// test's own, and the characters read back from the screen must be the
+// palette's names and the command line's text, in whatever code page the
+// console has: tables and messages come from the ANSI code page, JSON from
+// UTF-8. (Wine's C runtime itself shows ANSI bytes written to a console as
+// characters, so there only the JSON case would catch bytes written as they
+// are; on Windows every case would.) Redirected to files, the same commands
+// write their bytes unchanged.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tool_run.h"
+#include "unique_handle.h"
+
+namespace {
+
+// "Crème Éclat" in Windows-1252, the palette files' encoding and the
+// ANSI code page of the test's Wine prefix.
+const char kName[] =
+    "Cr\xe8me \xc9"
+    "clat";
+const wchar_t kShownName[] = L"Cr\u00e8me \u00c9clat";
+
+std::wstring Wide(const std::string& ansi) {
+    const int size = static_cast<int>(ansi.size());
+    const int length = MultiByteToWideChar(CP_ACP, 0, ansi.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, ansi.data(), size, wide.data(), length);
+    return wide;
+}
+
+// A console of this process's own for one run of the tool, which inherits
+// it; given up when the run is over.
+class OwnConsole {
+public:
+    OwnConsole() {
+        FreeConsole();
+        created_ = AllocConsole();
+    }
+    ~OwnConsole() {
+        if (created_) FreeConsole();
+    }
+    OwnConsole(const OwnConsole&) = delete;
+    OwnConsole& operator=(const OwnConsole&) = delete;
+    bool Created() const { return created_; }
+
+private:
+    bool created_ = false;
+};
+
+struct ConsoleRun {
+    DWORD exitCode = 0;
+    std::wstring screen;  // every cell of the screen buffer, row after row
+};
+
+// Runs the tool with `arguments` in `folder`, its standard output and
+// standard error both the screen of a new console.
+ConsoleRun RunInConsole(const std::wstring& arguments, const std::string& folder) {
+    ConsoleRun run;
+    OwnConsole console;
+    EXPECT_TRUE(console.Created());
+    // The OEM code page of a console on a Western Windows, where bytes
+    // written as they are show "Crème" as "CrΦme"; Wine's consoles start in
+    // the ANSI code page, which would hide that.
+    EXPECT_TRUE(SetConsoleOutputCP(437));
+    SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+    platform::UniqueFile screen(CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, OPEN_EXISTING, 0,
+                                            nullptr));
+    EXPECT_TRUE(screen);
+    // Room for the whole output, so that nothing scrolls away.
+    EXPECT_TRUE(SetConsoleScreenBufferSize(screen.get(), {160, 300}));
+
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = startup.hStdError = screen.get();
+    std::wstring command = L"\"" + Wide(ToolPath()) + L"\" " + arguments;
+    PROCESS_INFORMATION started = {};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, Wide(folder).c_str(),
+                        &startup, &started)) {
+        ADD_FAILURE() << "cannot start the tool: error " << GetLastError();
+        return run;
+    }
+    platform::UniqueKernelObject process(started.hProcess), thread(started.hThread);
+    EXPECT_EQ(WaitForSingleObject(process.get(), 120000), WAIT_OBJECT_0);
+    EXPECT_TRUE(GetExitCodeProcess(process.get(), &run.exitCode));
+
+    CONSOLE_SCREEN_BUFFER_INFO info = {};
+    EXPECT_TRUE(GetConsoleScreenBufferInfo(screen.get(), &info));
+    run.screen.assign(static_cast<size_t>(info.dwSize.X) * static_cast<size_t>(info.dwSize.Y), L' ');
+    DWORD read = 0;
+    EXPECT_TRUE(ReadConsoleOutputCharacterW(screen.get(), run.screen.data(),
+                                            static_cast<DWORD>(run.screen.size()), {0, 0}, &read));
+    run.screen.resize(read);
+    return run;
+}
+
+class ToolOnConsole : public ToolOnSample {
+protected:
+    void SetUp() override {
+        ToolOnSample::SetUp();
+        CTintmatchPalette named;
+        PR_PALETTE_RECORD_V3 record = sample_.GetAt(0);
+        std::strcpy(record.name, kName);
+        named.SetAtGrow(0, record);
+        std::string path = dir_.File("named.pal");
+        ASSERT_TRUE(named.Save(&path[0]));
+    }
+};
+
+TEST_F(ToolOnConsole, ShowsTheCharactersOfEachOutputsEncoding) {
+    struct Case {
+        const wchar_t* arguments;
+        DWORD exitCode;
+        std::wstring shown;
+    };
+    const Case cases[] = {
+        // A table: the name's ANSI bytes.
+        {L"list named.pal", 0, kShownName},
+        // JSON: the name as UTF-8.
+        {L"list named.pal --format json", 0, std::wstring(L"\"name\": \"") + kShownName + L"\""},
+        // A message on standard error naming a file from the command line.
+        {L"info \"Cr\u00e8me.pal\"", 1, L"tintpal: cannot open Cr\u00e8me.pal"},
+    };
+    for (const Case& c : cases) {
+        ConsoleRun run = RunInConsole(c.arguments, dir_.Path());
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments;
+        EXPECT_NE(run.screen.find(c.shown), std::wstring::npos) << c.arguments;
+    }
+}
+
+TEST_F(ToolOnConsole, WritesTheBytesUnchangedToFiles) {
+    EXPECT_NE(Tool(dir_, {"list", dir_.File("named.pal")}).out.find(kName), std::string::npos);
+    EXPECT_NE(Tool(dir_, {"list", dir_.File("named.pal"), "--format", "json"})
+                  .out.find("Cr\xc3\xa8me \xc3\x89"
+                            "clat"),
+              std::string::npos);
+    // Joined by hand: std::filesystem here gives a path back in UTF-8.
+    ToolRun missing = Tool(dir_, {"info", dir_.Path() + "\\Cr\xe8me.pal"});
+    EXPECT_NE(missing.err.find("Cr\xe8me.pal"), std::string::npos) << missing.err;
+}
+
+}  // namespace

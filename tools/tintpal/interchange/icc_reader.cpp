@@ -5,6 +5,7 @@
 #include "icc_vocabulary.h"
 #include "lab_colour.h"
 #include "lcms_owners.h"
+#include "lcms_pool.h"
 #include "record_numbers.h"
 #include "text_encoding.h"
 #include "tool_support.h"
@@ -15,7 +16,8 @@ namespace {
 
 // The first message that Little CMS gave while reading the profile.
 void KeepMessage(cmsContext context, cmsUInt32Number, const char* text) {
-    auto message = static_cast<std::string*>(cmsGetContextUserData(context));
+    auto message =
+        static_cast<std::string*>(static_cast<LcmsPool*>(cmsGetContextUserData(context))->userData);
     if (message->empty()) *message = text;
 }
 
@@ -99,9 +101,10 @@ std::array<std::uint8_t, 3> RgbOfPcs(const cmsUInt16Number pcs[3], bool xyzSpace
 
 ImportedPalette ReadIcc(const std::string& bytes, const std::string& source) {
     std::string message;
-    UniqueContext context(cmsCreateContext(nullptr, &message));
-    if (!context) throw Failure(kFailed, "cannot read " + source + ": Little CMS is out of memory");
-    cmsSetLogErrorHandlerTHR(context.get(), KeepMessage);
+    // Declared before the profile, so that the profile is closed first.
+    LcmsPool pool(&message);
+    if (!pool.Context()) throw Failure(kFailed, "cannot read " + source + ": Little CMS is out of memory");
+    cmsSetLogErrorHandlerTHR(pool.Context(), KeepMessage);
     const auto because = [&message] { return message.empty() ? std::string() : " (" + message + ")"; };
 
     // Little CMS reads a profile cut short as if it ended there.
@@ -110,7 +113,7 @@ ImportedPalette ReadIcc(const std::string& bytes, const std::string& source) {
                                    std::to_string(BigEndian32(bytes, 0)) + " bytes");
     UniqueProfile profile(bytes.size() > 0xFFFFFFFFu
                               ? nullptr
-                              : cmsOpenProfileFromMemTHR(context.get(), bytes.data(),
+                              : cmsOpenProfileFromMemTHR(pool.Context(), bytes.data(),
                                                          static_cast<cmsUInt32Number>(bytes.size())));
     if (!profile)
         throw Failure(kFailed,

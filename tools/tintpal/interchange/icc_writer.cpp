@@ -16,6 +16,9 @@ namespace {
 
 // The longest name the named-colour tag holds: 32 bytes with the terminator.
 const size_t kLongestProfileName = 31;
+// The most named colours that Little CMS keeps in one list (it doubles the
+// list from 64 and stops short of 131,072).
+const size_t kMostNamedColours = 65536;
 
 void Check(bool made) {
     if (!made) throw Failure(kFailed, "cannot make the ICC profile: Little CMS is out of memory");
@@ -148,6 +151,11 @@ std::string WriteIcc(const ExportSelection& selection) {
     const std::vector<PR_PALETTE_RECORD_V3>& records = selection.records;
     if (records.empty())
         throw Failure(kFailed, "an ICC profile needs at least one colour, and none is selected");
+    if (records.size() > kMostNamedColours)
+        throw Failure(kFailed,
+                      "an ICC profile made with Little CMS holds at most " +
+                          std::to_string(kMostNamedColours) + " named colours, and the selection holds " +
+                          std::to_string(records.size()) + ": choose fewer with the settings filters");
     RequireOneCombination(records);
     const cmsUInt32Number inks = InkCount(records);
 

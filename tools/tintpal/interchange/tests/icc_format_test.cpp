@@ -187,6 +187,13 @@ TEST(IccFormat, SeveralSettingsCombinationsAreRefusedNamingThem) {
     EXPECT_NE(WriteFailure(ExportSelection{"empty", {}}), "");
 }
 
+TEST(IccFormat, MoreNamedColoursThanLittleCmsKeepsAreRefused) {
+    const ExportSelection selection{"many", std::vector<PR_PALETTE_RECORD_V3>(65537, EveryField(1, "same"))};
+    EXPECT_NE(
+        WriteFailure(selection).find("holds at most 65536 named colours, and the selection holds 65537"),
+        std::string::npos);
+}
+
 // A named-colour profile as another program makes it: a prefix, CMYK
 // colorants, no metadata of ours but one foreign name entry.
 std::string OtherProgramsProfile() {

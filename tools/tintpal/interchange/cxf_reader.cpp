@@ -173,6 +173,12 @@ std::map<std::string, std::string> Illuminants(const xmlNode* resources) {
     return illuminants;
 }
 
+// An object's name in a message, on one line.
+std::string Quoted(const std::string& utf8) {
+    int replaced = 0;
+    return QuotedName(Cp1252FromUtf8(utf8, replaced));
+}
+
 int HexDigit(char digit) {
     if (digit >= '0' && digit <= '9') return digit - '0';
     if (digit >= 'A' && digit <= 'F') return digit - 'A' + 10;
@@ -252,15 +258,15 @@ ImportedPalette ReadCxf(const std::string& bytes, const std::string& source) {
         } else if (lab) {
             const auto illuminant = illuminants.find(AttributeOf(lab, "ColorSpecification"));
             if (illuminant != illuminants.end() && illuminant->second != "D50") {
-                palette.warnings.push_back(where.At(object) + ": \"" + name + "\" has CIELAB under " +
+                palette.warnings.push_back(where.At(object) + ": " + Quoted(name) + " has CIELAB under " +
                                            illuminant->second + " only, not D50, and is skipped");
                 continue;
             }
             const auto rgb = converter.RgbOf(LabOfElement(lab, where));
             record.red = rgb[0], record.green = rgb[1], record.blue = rgb[2];
         } else {
-            palette.warnings.push_back(where.At(object) + ": \"" + name +
-                                       "\" has neither ColorSRGB nor ColorCIELab and is skipped");
+            palette.warnings.push_back(where.At(object) + ": " + Quoted(name) +
+                                       " has neither ColorSRGB nor ColorCIELab and is skipped");
             continue;
         }
         std::string nameBytes;

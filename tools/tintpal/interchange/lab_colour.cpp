@@ -1,23 +1,10 @@
 #include "lab_colour.h"
 
-#include <lcms2.h>
-
 #include <stdexcept>
 
+#include "lcms_owners.h"
+
 namespace tool {
-namespace {
-
-struct ProfileCloser {
-    void operator()(void* profile) const { cmsCloseProfile(profile); }
-};
-using UniqueProfile = std::unique_ptr<void, ProfileCloser>;
-
-struct TransformDeleter {
-    void operator()(void* transform) const { cmsDeleteTransform(transform); }
-};
-using UniqueTransform = std::unique_ptr<void, TransformDeleter>;
-
-}  // namespace
 
 struct LabConverter::Transforms {
     UniqueTransform toLab, toRgb;

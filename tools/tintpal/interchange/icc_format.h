@@ -1,0 +1,23 @@
+// ICC named-colour profiles (version 4), through Little CMS: one named
+// colour per record, its PCS the CIELAB of the record's sRGB, its device
+// colorants the record's inks ×257, in CMYK or a 6- or 8-colour space after
+// the highest ink that the selection uses. A profile describes one device, so
+// the selection must be one settings combination. Names in the named-colour
+// tag hold 31 ASCII characters; the metadata dictionary keeps the full names,
+// the types and the settings, so that our own profile comes back whole.
+#pragma once
+
+#include <string>
+
+#include "interchange.h"
+
+namespace tool {
+
+std::string WriteIcc(const ExportSelection& selection);
+
+// Other programs' profiles give names from the named-colour tag (prefix,
+// root, suffix), the colour from its PCS value and the inks from its device
+// colorants /257.
+ImportedPalette ReadIcc(const std::string& bytes, const std::string& source);
+
+}  // namespace tool

@@ -1,0 +1,173 @@
+#include <cmath>
+#include <map>
+
+#include "icc_format.h"
+#include "icc_vocabulary.h"
+#include "lab_colour.h"
+#include "lcms_owners.h"
+#include "lcms_pool.h"
+#include "record_numbers.h"
+#include "text_encoding.h"
+#include "tool_support.h"
+#include "wide_text.h"
+
+namespace tool {
+namespace {
+
+// The first message that Little CMS gave while reading the profile.
+void KeepMessage(cmsContext context, cmsUInt32Number, const char* text) {
+    auto message =
+        static_cast<std::string*>(static_cast<LcmsPool*>(cmsGetContextUserData(context))->userData);
+    if (message->empty()) *message = text;
+}
+
+std::uint32_t BigEndian32(const std::string& bytes, size_t at) {
+    std::uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+// Where a tag's data starts in the profile, from the tag table after the
+// 128-byte header; the table's own offset when the tag is not listed.
+size_t TagOffset(const std::string& bytes, cmsTagSignature signature) {
+    const size_t table = 128;
+    if (bytes.size() < table + 4) return table;
+    const std::uint32_t count = BigEndian32(bytes, table);
+    for (size_t i = 0; i < count && table + 4 + 12 * (i + 1) <= bytes.size(); ++i) {
+        const size_t entry = table + 4 + 12 * i;
+        if (BigEndian32(bytes, entry) == signature) return BigEndian32(bytes, entry + 4);
+    }
+    return table;
+}
+
+std::string Offset(size_t offset) { return ": offset " + std::to_string(offset) + ": "; }
+
+// The dictionary's entries by key; an empty map when the profile has none.
+std::map<std::wstring, std::wstring> Entries(cmsHPROFILE profile, const std::string& where) {
+    std::map<std::wstring, std::wstring> entries;
+    if (!cmsIsTag(profile, cmsSigMetaTag)) return entries;
+    const auto dictionary = static_cast<cmsHANDLE>(cmsReadTag(profile, cmsSigMetaTag));
+    if (!dictionary) throw Failure(kFailed, where + "the metadata dictionary is damaged");
+    for (const cmsDICTentry* entry = cmsDictGetEntryList(dictionary); entry; entry = cmsDictNextEntry(entry))
+        if (entry->Name && entry->Value) entries.emplace(entry->Name, entry->Value);
+    return entries;
+}
+
+// Our entries in the metadata dictionary, each number checked.
+class Metadata {
+public:
+    Metadata(cmsHPROFILE profile, const std::string& bytes, const std::string& source)
+        : where_(source + Offset(TagOffset(bytes, cmsSigMetaTag))), entries_(Entries(profile, where_)) {}
+
+    // The number under `key`, or -1 when the dictionary has no such entry.
+    long Number(const std::wstring& key, std::uint32_t largest) const {
+        const auto entry = entries_.find(key);
+        if (entry == entries_.end()) return -1;
+        const std::string text = Utf8FromWide(entry->second);
+        char* end = nullptr;
+        const unsigned long value = text.empty() || text[0] < '0' || text[0] > '9'
+                                        ? largest + 1ul
+                                        : std::strtoul(text.c_str(), &end, 10);
+        if (value > largest || (end && *end))
+            throw Failure(kFailed, where_ + "the metadata dictionary's " + Utf8FromWide(key) + " holds \"" +
+                                       text + "\", not a whole number from 0 to " + std::to_string(largest));
+        return static_cast<long>(value);
+    }
+    const std::wstring* Text(const std::wstring& key) const {
+        const auto entry = entries_.find(key);
+        return entry == entries_.end() ? nullptr : &entry->second;
+    }
+
+private:
+    std::string where_;
+    std::map<std::wstring, std::wstring> entries_;
+};
+
+// The colour of a PCS value, Lab (legacy encoding) or XYZ, as sRGB.
+std::array<std::uint8_t, 3> RgbOfPcs(const cmsUInt16Number pcs[3], bool xyzSpace,
+                                     const LabConverter& converter) {
+    cmsCIELab lab;
+    if (xyzSpace) {
+        cmsCIEXYZ xyz;
+        cmsXYZEncoded2Float(&xyz, pcs);
+        cmsXYZ2Lab(cmsD50_XYZ(), &lab, &xyz);
+    } else {
+        cmsLabEncoded2FloatV2(&lab, pcs);
+    }
+    return converter.RgbOf({lab.L, lab.a, lab.b});
+}
+
+}  // namespace
+
+ImportedPalette ReadIcc(const std::string& bytes, const std::string& source) {
+    std::string message;
+    // Declared before the profile, so that the profile is closed first.
+    LcmsPool pool(&message);
+    if (!pool.Context()) throw Failure(kFailed, "cannot read " + source + ": Little CMS is out of memory");
+    cmsSetLogErrorHandlerTHR(pool.Context(), KeepMessage);
+    const auto because = [&message] { return message.empty() ? std::string() : " (" + message + ")"; };
+
+    // Little CMS reads a profile cut short as if it ended there.
+    if (bytes.size() >= 4 && BigEndian32(bytes, 0) > bytes.size())
+        throw Failure(kFailed, source + Offset(bytes.size()) + "the profile is cut short: its header gives " +
+                                   std::to_string(BigEndian32(bytes, 0)) + " bytes");
+    UniqueProfile profile(bytes.size() > 0xFFFFFFFFu
+                              ? nullptr
+                              : cmsOpenProfileFromMemTHR(pool.Context(), bytes.data(),
+                                                         static_cast<cmsUInt32Number>(bytes.size())));
+    if (!profile)
+        throw Failure(kFailed,
+                      source + Offset(0) + "not an ICC profile that Little CMS can read" + because());
+    if (cmsGetDeviceClass(profile.get()) != cmsSigNamedColorClass)
+        throw Failure(kFailed, source + Offset(12) + "the profile is not a named-colour profile");
+    const auto* list = static_cast<cmsNAMEDCOLORLIST*>(cmsReadTag(profile.get(), cmsSigNamedColor2Tag));
+    if (!list)
+        throw Failure(kFailed, source + Offset(TagOffset(bytes, cmsSigNamedColor2Tag)) +
+                                   "the named-colour tag is missing or damaged" + because());
+    const cmsUInt32Number count = cmsNamedColorCount(list);
+    if (count == 0) throw Failure(kFailed, source + " holds no named colour");
+
+    const Metadata metadata(profile.get(), bytes, source);
+    ImportedPalette palette;
+    PR_PALETTE_RECORD_V3 settings{};
+    palette.carriesSettings = true;
+    for (size_t i = 0; i < kSettingsNumbers; ++i) {
+        const RecordNumber& setting = RecordNumbers()[i];
+        const long value = metadata.Number(icc::SettingKey(setting.name), setting.Largest());
+        if (value < 0) palette.carriesSettings = false;
+        setting.Set(settings, static_cast<std::uint32_t>(std::max(0l, value)));
+    }
+
+    const bool xyzSpace = cmsGetPCS(profile.get()) == cmsSigXYZData;
+    const cmsUInt32Number inks = cmsChannelsOf(cmsGetColorSpace(profile.get()));
+    if (inks > sizeof settings.output)
+        palette.warnings.push_back(source + ": the profile has " + std::to_string(inks) +
+                                   " colorants; a record keeps the first 8");
+    const LabConverter converter;
+    const RecordNumber& type = RecordNumbers()[kTypeNumber];
+    for (cmsUInt32Number i = 0; i < count; ++i) {
+        char root[cmsMAX_PATH] = {}, prefix[33] = {}, suffix[33] = {};
+        cmsUInt16Number pcs[3] = {};
+        cmsUInt16Number colorants[cmsMAXCHANNELS] = {};
+        cmsNamedColorInfo(list, i, root, prefix, suffix, pcs, colorants);
+        PR_PALETTE_RECORD_V3 record = palette.carriesSettings ? settings : PR_PALETTE_RECORD_V3{};
+        const std::string where = source + ": named colour " + std::to_string(i + 1);
+        if (const std::wstring* name = metadata.Text(icc::NameKey(i)))
+            SetRecordName(record, RecordNameFromUnicode(Utf8FromWide(*name), where, palette));
+        else
+            SetRecordName(record, UpToTerminator(prefix, sizeof prefix) + UpToTerminator(root, sizeof root) +
+                                      UpToTerminator(suffix, sizeof suffix));
+        if (palette.carriesSettings) {
+            const long value = metadata.Number(icc::TypeKey(i), type.Largest());
+            type.Set(record, static_cast<std::uint32_t>(std::max(0l, value)));
+        }
+        const auto rgb = RgbOfPcs(pcs, xyzSpace, converter);
+        record.red = rgb[0], record.green = rgb[1], record.blue = rgb[2];
+        for (size_t k = 0; k < sizeof record.output; ++k)
+            record.output[k] = static_cast<BYTE>((colorants[k] + 128) / 257);
+        palette.records.push_back(record);
+    }
+    return palette;
+}
+
+}  // namespace tool

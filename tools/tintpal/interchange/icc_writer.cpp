@@ -1,0 +1,188 @@
+#include <algorithm>
+#include <set>
+#include <tuple>
+
+#include "icc_format.h"
+#include "icc_vocabulary.h"
+#include "lab_colour.h"
+#include "lcms_owners.h"
+#include "record_numbers.h"
+#include "text_encoding.h"
+#include "tool_support.h"
+#include "wide_text.h"
+
+namespace tool {
+namespace {
+
+// The longest name the named-colour tag holds: 32 bytes with the terminator.
+const size_t kLongestProfileName = 31;
+// The most named colours that Little CMS keeps in one list (it doubles the
+// list from 64 and stops short of 131,072).
+const size_t kMostNamedColours = 65536;
+
+void Check(bool made) {
+    if (!made) throw Failure(kFailed, "cannot make the ICC profile: Little CMS is out of memory");
+}
+
+std::string SettingsText(const PR_PALETTE_RECORD_V3& record) {
+    std::string text;
+    for (size_t i = 0; i < kSettingsNumbers; ++i) {
+        const RecordNumber& number = RecordNumbers()[i];
+        text += (i ? " " : "") + std::string(number.name) + " " + std::to_string(number.Get(record));
+    }
+    return text;
+}
+
+// A profile describes one device: refuses a selection of several settings
+// combinations, naming them.
+void RequireOneCombination(const std::vector<PR_PALETTE_RECORD_V3>& records) {
+    std::set<std::string> combinations;
+    std::vector<std::string> inOrder;
+    for (const PR_PALETTE_RECORD_V3& record : records)
+        if (combinations.insert(SettingsText(record)).second) inOrder.push_back(SettingsText(record));
+    if (inOrder.size() == 1) return;
+    const size_t shown = std::min<size_t>(inOrder.size(), 8);
+    std::string list;
+    for (size_t i = 0; i < shown; ++i) list += (i ? "; " : "") + inOrder[i];
+    if (shown < inOrder.size()) list += "; and " + std::to_string(inOrder.size() - shown) + " more";
+    throw Failure(kFailed,
+                  "an ICC profile holds one settings combination, and the selection holds " +
+                      std::to_string(inOrder.size()) + " (" + list +
+                      "): choose one with --printer, --substrate, --mode, --resolution, --ink and --paper");
+}
+
+// The inks the profile's colour space has: the highest ink that any record
+// uses, rounded up to 4 (CMYK), 6 or 8.
+cmsUInt32Number InkCount(const std::vector<PR_PALETTE_RECORD_V3>& records) {
+    size_t used = 0;
+    for (const PR_PALETTE_RECORD_V3& record : records)
+        for (size_t i = 0; i < sizeof record.output; ++i)
+            if (record.output[i] != 0) used = std::max(used, i + 1);
+    return used <= 4 ? 4 : used <= 6 ? 6 : 8;
+}
+
+cmsColorSpaceSignature SpaceOf(cmsUInt32Number inks) {
+    return inks == 4 ? cmsSigCmykData : inks == 6 ? cmsSig6colorData : cmsSig8colorData;
+}
+
+// The name as the named-colour tag holds it: ASCII, each other byte as '?'.
+std::string Ascii(const std::string& cp1252) {
+    std::string ascii = cp1252;
+    for (char& c : ascii)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = '?';
+    return ascii;
+}
+
+// Unique names of at most 31 characters: a name that fits and comes first
+// stays as it is; one cut short or met before keeps its beginning and ends in
+// " #N", N its place in the selection, so that each is recognisable and the
+// profile's users can tell them apart.
+std::vector<std::string> ProfileNames(const std::vector<PR_PALETTE_RECORD_V3>& records) {
+    std::vector<std::string> names(records.size());
+    std::set<std::string> taken;
+    std::vector<size_t> renamed;
+    for (size_t i = 0; i < records.size(); ++i) {
+        names[i] = Ascii(NameOf(records[i]));
+        if (names[i].size() <= kLongestProfileName && taken.insert(names[i]).second) continue;
+        renamed.push_back(i);
+    }
+    for (size_t i : renamed) {
+        for (size_t place = i + 1;; place += records.size()) {
+            const std::string suffix = " #" + std::to_string(place);
+            const std::string name = names[i].substr(0, kLongestProfileName - suffix.size()) + suffix;
+            if (taken.insert(name).second) {
+                names[i] = name;
+                break;
+            }
+        }
+    }
+    return names;
+}
+
+UniqueMlu Text(const std::string& utf8) {
+    UniqueMlu text(cmsMLUalloc(nullptr, 1));
+    Check(text && cmsMLUsetWide(text.get(), "en", "US", WideFromUtf8(utf8).c_str()));
+    return text;
+}
+
+UniqueNamedColorList NamedColours(const std::vector<PR_PALETTE_RECORD_V3>& records, cmsUInt32Number inks) {
+    const LabConverter converter;
+    const std::vector<std::string> names = ProfileNames(records);
+    UniqueNamedColorList list(
+        cmsAllocNamedColorList(nullptr, static_cast<cmsUInt32Number>(records.size()), inks, "", ""));
+    Check(bool(list));
+    for (size_t i = 0; i < records.size(); ++i) {
+        const PR_PALETTE_RECORD_V3& record = records[i];
+        const Lab lab = converter.LabOf(record.red, record.green, record.blue);
+        const cmsCIELab pcsLab = {lab.L, lab.a, lab.b};
+        // The named-colour tag keeps the legacy 16-bit Lab encoding, in
+        // version 4 profiles too.
+        cmsUInt16Number pcs[3];
+        cmsFloat2LabEncodedV2(pcs, &pcsLab);
+        cmsUInt16Number colorants[cmsMAXCHANNELS] = {};
+        for (size_t k = 0; k < sizeof record.output; ++k)
+            colorants[k] = static_cast<cmsUInt16Number>(record.output[k] * 257);
+        Check(cmsAppendNamedColor(list.get(), names[i].c_str(), pcs, colorants));
+    }
+    return list;
+}
+
+UniqueDict Metadata(const std::vector<PR_PALETTE_RECORD_V3>& records) {
+    UniqueDict dictionary(cmsDictAlloc(nullptr));
+    Check(bool(dictionary));
+    const auto add = [&dictionary](const std::wstring& key, const std::string& utf8) {
+        Check(cmsDictAddEntry(dictionary.get(), key.c_str(), WideFromUtf8(utf8).c_str(), nullptr, nullptr));
+    };
+    for (size_t i = 0; i < kSettingsNumbers; ++i) {
+        const RecordNumber& setting = RecordNumbers()[i];
+        add(icc::SettingKey(setting.name), std::to_string(setting.Get(records.front())));
+    }
+    const RecordNumber& type = RecordNumbers()[kTypeNumber];
+    for (size_t i = 0; i < records.size(); ++i) {
+        add(icc::NameKey(i), Utf8FromCp1252(NameOf(records[i])));
+        add(icc::TypeKey(i), std::to_string(type.Get(records[i])));
+    }
+    return dictionary;
+}
+
+}  // namespace
+
+std::string WriteIcc(const ExportSelection& selection) {
+    const std::vector<PR_PALETTE_RECORD_V3>& records = selection.records;
+    if (records.empty())
+        throw Failure(kFailed, "an ICC profile needs at least one colour, and none is selected");
+    if (records.size() > kMostNamedColours)
+        throw Failure(kFailed,
+                      "an ICC profile made with Little CMS holds at most " +
+                          std::to_string(kMostNamedColours) + " named colours, and the selection holds " +
+                          std::to_string(records.size()) + ": choose fewer with the settings filters");
+    RequireOneCombination(records);
+    const cmsUInt32Number inks = InkCount(records);
+
+    UniqueProfile profile(cmsCreateProfilePlaceholder(nullptr));
+    Check(bool(profile));
+    cmsSetProfileVersion(profile.get(), 4.3);
+    cmsSetDeviceClass(profile.get(), cmsSigNamedColorClass);
+    cmsSetColorSpace(profile.get(), SpaceOf(inks));
+    cmsSetPCS(profile.get(), cmsSigLabData);
+    cmsSetHeaderRenderingIntent(profile.get(), INTENT_RELATIVE_COLORIMETRIC);
+
+    const UniqueMlu description = Text(selection.title);
+    const UniqueMlu copyright = Text("No copyright, use freely");
+    const UniqueNamedColorList colours = NamedColours(records, inks);
+    const UniqueDict metadata = Metadata(records);
+    Check(cmsWriteTag(profile.get(), cmsSigProfileDescriptionTag, description.get()));
+    Check(cmsWriteTag(profile.get(), cmsSigCopyrightTag, copyright.get()));
+    Check(cmsWriteTag(profile.get(), cmsSigMediaWhitePointTag, cmsD50_XYZ()));
+    Check(cmsWriteTag(profile.get(), cmsSigNamedColor2Tag, colours.get()));
+    Check(cmsWriteTag(profile.get(), cmsSigMetaTag, metadata.get()));
+
+    cmsUInt32Number size = 0;
+    Check(cmsSaveProfileToMem(profile.get(), nullptr, &size));
+    std::string bytes(size, '\0');
+    Check(cmsSaveProfileToMem(profile.get(), bytes.data(), &size));
+    bytes.resize(size);
+    return bytes;
+}
+
+}  // namespace tool

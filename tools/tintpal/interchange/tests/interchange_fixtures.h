@@ -1,0 +1,53 @@
+// Records for the interchange tests: every field set, and the names that
+// test the encodings.
+#pragma once
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "interchange.h"
+
+namespace tool {
+
+// A record whose every field (but `unnamed`, which is never exported) holds
+// a value of its own, told apart by `seed`.
+inline PR_PALETTE_RECORD_V3 EveryField(int seed, const std::string& name) {
+    PR_PALETTE_RECORD_V3 record{};
+    const auto byte = [seed](int k) { return static_cast<BYTE>((seed * 37 + k * 11) & 0xFF); };
+    record.printer = byte(1), record.substrate = byte(2), record.resolution = byte(3);
+    record.inkType = byte(4), record.paperType = byte(5), record.mode = byte(6), record.type = byte(7);
+    record.reserved1 = 0xFFFFFFF0u + static_cast<DWORD>(seed);
+    record.reserved2 = static_cast<DWORD>(seed) * 1000003u;
+    record.reserved3 = 7;
+    record.sequence = 0x80000000u + static_cast<DWORD>(seed);
+    record.red = byte(8), record.green = byte(9), record.blue = byte(10), record.colorModel = byte(11);
+    for (int k = 0; k < 8; ++k) record.output[k] = byte(12 + k);
+    SetRecordName(record, name);
+    return record;
+}
+
+// Names in Windows-1252: plain, 8-bit, with bytes that XML cannot carry or
+// that the code page leaves undefined, empty, and one that fills the field.
+inline std::vector<std::string> TestNames() {
+    return {"Plain 100",
+            "R\xF6tlich Caf\xE9 \x80 \xAB\xBB",
+            "Tab\there\x01\x1F",
+            "Undefined \x81\x8D\x8F\x90\x9D",
+            "",
+            std::string(kLongestRecordName, 'L')};
+}
+
+inline ExportSelection TestSelection() {
+    ExportSelection selection{"sample \xE2\x98\x83.pal", {}};
+    const std::vector<std::string> names = TestNames();
+    for (size_t i = 0; i < names.size(); ++i)
+        selection.records.push_back(EveryField(static_cast<int>(i), names[i]));
+    return selection;
+}
+
+inline bool SameRecord(const PR_PALETTE_RECORD_V3& a, const PR_PALETTE_RECORD_V3& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+}  // namespace tool

@@ -1,6 +1,7 @@
 // The 256-bucket colour lookup. Each entry holds a copy of its record, so the
 // table answers for the records as they were at its last build, whatever
 // happens to the record array afterwards.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -176,16 +177,23 @@ std::uintptr_t Opaque(std::uintptr_t value) {
     return value;
 }
 
+// The distance between consecutive overflow entries that lookups last
+// found. Every build allocates its chains alike, so a chain's first step
+// usually has it too, and the walk need not wait for the first entry's
+// `next` before it loads the second. Shared by every palette and thread:
+// a stale value costs one wrong prediction, never a wrong answer.
+std::atomic<std::uintptr_t> lastDistance{0};
+
 // Walks the colour's bucket in record order; the first entry of the colour
 // (that matches the device, when one is given) answers. Reads only.
 //
 // A build allocates each chain's overflow entries one after another, so
-// consecutive entries usually lie the same distance apart. Past the first
-// step the walk goes on to the address one distance further while the
-// loaded `next` confirms it: the branch predictor carries the walk, the
-// loads of consecutive entries overlap, and a chain is read at nearly the
-// speed of an array. Where the prediction is wrong (a chain that is not
-// evenly spaced) the walk follows `next` and learns the new distance.
+// consecutive entries usually lie the same distance apart. The walk goes
+// on to the address one distance further while the loaded `next` confirms
+// it: the branch predictor carries the walk, the loads of consecutive
+// entries overlap, and a chain is read at nearly the speed of an array.
+// Where the prediction is wrong (a chain that is not evenly spaced) the
+// walk follows `next` and learns the new distance.
 int LookUp(const COLOR_HASH_ENTRY (&buckets)[kBuckets], COLORREF color, const OEMDEV* device, DWORD* out) {
     const COLOR_HASH_ENTRY* entry =
         &buckets[BucketOf(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF)];
@@ -196,10 +204,8 @@ int LookUp(const COLOR_HASH_ENTRY (&buckets)[kBuckets], COLORREF color, const OE
         return 1;
     }
     entry = entry->next;
-    if (!entry) return 0;
-    // The first distance is that of the chain's first step.
-    std::uintptr_t distance =
-        entry->next ? reinterpret_cast<std::uintptr_t>(entry->next) - reinterpret_cast<std::uintptr_t>(entry) : 0;
+    const std::uintptr_t known = lastDistance.load(std::memory_order_relaxed);
+    std::uintptr_t distance = known;
     while (entry) {
         if (Answers(*entry, color, device)) {
             *out = entry->outputRgb;
@@ -214,8 +220,10 @@ int LookUp(const COLOR_HASH_ENTRY (&buckets)[kBuckets], COLORREF color, const OE
         if (Opaque(next - predicted) == 0) {
             entry = reinterpret_cast<const COLOR_HASH_ENTRY*>(predicted);
         } else {
-            distance = next - at;
             entry = reinterpret_cast<const COLOR_HASH_ENTRY*>(next);
+            if (!entry) break;
+            distance = next - at;
+            if (distance != known) lastDistance.store(distance, std::memory_order_relaxed);
         }
     }
     return 0;

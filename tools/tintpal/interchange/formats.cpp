@@ -1,0 +1,19 @@
+#include "formats.h"
+
+#include "ase_format.h"
+#include "gpl_format.h"
+
+namespace tool {
+
+const FormatCodec* CodecNamed(const std::string& name) {
+    static const FormatCodec codecs[] = {
+        {"ase", WriteAse, ReadAse},
+        {"gpl", WriteGpl, ReadGpl},
+    };
+    for (const FormatCodec& codec : codecs) {
+        if (name == codec.name) return &codec;
+    }
+    return nullptr;
+}
+
+}  // namespace tool

@@ -1,0 +1,107 @@
+#include "gpl_format.h"
+
+#include <cctype>
+
+#include "text_encoding.h"
+#include "tool_support.h"
+
+namespace tool {
+namespace {
+
+const char kMagic[] = "GIMP Palette";
+const char kBlanks[] = " \t\r";
+
+// Text for one line: control characters as spaces.
+std::string OnOneLine(std::string text) {
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    }
+    return text;
+}
+
+std::string Trimmed(const std::string& text) {
+    size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string::npos) return std::string();
+    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+// A header line "Key: value" (GIMP writes Name: and Columns:).
+bool IsHeaderField(const std::string& line) {
+    size_t colon = line.find(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    for (size_t i = 0; i < colon; ++i) {
+        unsigned char c = static_cast<unsigned char>(line[i]);
+        if (!std::isalnum(c) && c != '_') return false;
+    }
+    return true;
+}
+
+// Reads one channel, 0..255, at `at` of the line, after blanks; false when
+// there is none.
+bool ReadChannel(const std::string& line, size_t& at, int& value) {
+    at = line.find_first_not_of(kBlanks, at);
+    if (at == std::string::npos || !std::isdigit(static_cast<unsigned char>(line[at]))) return false;
+    value = 0;
+    for (; at < line.size() && std::isdigit(static_cast<unsigned char>(line[at])); ++at) {
+        value = value * 10 + (line[at] - '0');
+        if (value > 255) return false;
+    }
+    return at == line.size() || line[at] == ' ' || line[at] == '\t' || line[at] == '\r';
+}
+
+}  // namespace
+
+std::string WriteGpl(const ExportSelection& selection) {
+    std::string out = std::string(kMagic) + "\nName: " + OnOneLine(selection.title) + "\nColumns: 8\n";
+    for (const PR_PALETTE_RECORD_V3& record : selection.records) {
+        out += std::to_string(record.red) + ' ' + std::to_string(record.green) + ' ' +
+               std::to_string(record.blue) + '\t' + OnOneLine(Utf8FromCp1252(NameOf(record))) + '\n';
+    }
+    return out;
+}
+
+ImportedPalette ReadGpl(const std::string& bytes, const std::string& source) {
+    size_t at = 0;
+    int number = 0;
+    // The next line without its end; false at the end of the bytes.
+    auto nextLine = [&](std::string& line) {
+        if (at >= bytes.size()) return false;
+        size_t end = bytes.find('\n', at);
+        if (end == std::string::npos) end = bytes.size();
+        line = bytes.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        at = end + 1;
+        ++number;
+        return true;
+    };
+    std::string line;
+    const std::string bom = "\xEF\xBB\xBF";
+    if (!nextLine(line) ||
+        Trimmed(line.compare(0, bom.size(), bom) == 0 ? line.substr(bom.size()) : line) != kMagic)
+        throw Failure(kFailed,
+                      source + " line 1: not a GIMP palette: it does not start with \"GIMP Palette\"");
+
+    ImportedPalette palette;
+    while (nextLine(line)) {
+        std::string content = Trimmed(line);
+        if (content.empty() || content[0] == '#' || IsHeaderField(content)) continue;
+        int rgb[3];
+        size_t position = 0;
+        for (int& channel : rgb) {
+            if (!ReadChannel(content, position, channel)) {
+                throw Failure(kFailed, source + " line " + std::to_string(number) +
+                                           ": expected a colour as three numbers 0 to 255 and a name");
+            }
+        }
+        const std::string where = "line " + std::to_string(number);
+        PR_PALETTE_RECORD_V3 record = {};
+        record.red = static_cast<BYTE>(rgb[0]);
+        record.green = static_cast<BYTE>(rgb[1]);
+        record.blue = static_cast<BYTE>(rgb[2]);
+        SetRecordName(record, RecordNameFromUnicode(Trimmed(content.substr(position)), where, palette));
+        palette.records.push_back(record);
+    }
+    return palette;
+}
+
+}  // namespace tool

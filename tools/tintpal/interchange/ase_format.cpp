@@ -66,8 +66,14 @@ public:
     size_t Offset() const { return at_; }
     size_t Left() const { return end_ - at_; }
     // Confines the reads to [Offset(), Offset() + length).
-    void Limit(size_t length) { end_ = at_ + length; }
-    void Unlimit() { end_ = bytes_.size(); }
+    void Limit(size_t length) {
+        end_ = at_ + length;
+        inBlock_ = true;
+    }
+    void Unlimit() {
+        end_ = bytes_.size();
+        inBlock_ = false;
+    }
     void SeekTo(size_t offset) { at_ = offset; }
 
     std::uint32_t U16() {
@@ -107,9 +113,7 @@ public:
 private:
     const unsigned char* Take(size_t count, const char* what) {
         if (count > end_ - at_) {
-            Fail(at_,
-                 std::string(end_ == bytes_.size() ? "the file ends inside " : "the block ends inside ") +
-                     what);
+            Fail(at_, std::string(inBlock_ ? "the block ends inside " : "the file ends inside ") + what);
         }
         const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes_.data()) + at_;
         at_ += count;
@@ -120,6 +124,7 @@ private:
     const std::string& source_;
     size_t at_ = 0;
     size_t end_ = bytes_.size();
+    bool inBlock_ = false;
 };
 
 std::uint8_t Channel(double unit) {

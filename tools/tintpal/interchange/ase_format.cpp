@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #include "lab_colour.h"
 #include "text_encoding.h"
@@ -132,8 +133,11 @@ std::uint8_t Channel(double unit) {
 }
 
 // One colour entry's body: its record, or a warning when it has no colour
-// a record can hold.
-void ReadColour(Reader& reader, int number, const LabConverter& converter, ImportedPalette& palette) {
+// a record can hold. The converter is made for the first LAB entry only:
+// most files have none, and making its transforms costs more than reading
+// a small file.
+void ReadColour(Reader& reader, int number, std::unique_ptr<LabConverter>& converter,
+                ImportedPalette& palette) {
     const std::string where = "colour " + std::to_string(number);
     std::string name = reader.Name();
     std::string model = reader.Bytes(4, "a colour model");
@@ -145,7 +149,8 @@ void ReadColour(Reader& reader, int number, const LabConverter& converter, Impor
         record.blue = Channel(blue);
     } else if (model == "LAB ") {
         float L = reader.F32(), a = reader.F32(), b = reader.F32();
-        std::array<std::uint8_t, 3> rgb = converter.RgbOf({L * 100.0, a, b});
+        if (!converter) converter.reset(new LabConverter());
+        std::array<std::uint8_t, 3> rgb = converter->RgbOf({L * 100.0, a, b});
         record.red = rgb[0];
         record.green = rgb[1];
         record.blue = rgb[2];
@@ -195,7 +200,7 @@ ImportedPalette ReadAse(const std::string& bytes, const std::string& source) {
     if (major != 1) reader.Fail(4, "ASE version " + std::to_string(major) + " is not known (only 1)");
     const std::uint32_t blocks = reader.U32();
 
-    LabConverter converter;
+    std::unique_ptr<LabConverter> converter;
     ImportedPalette palette;
     int colours = 0;
     for (std::uint32_t block = 0; block < blocks; ++block) {

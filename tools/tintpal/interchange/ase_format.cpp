@@ -42,11 +42,11 @@ void PutF32(std::string& out, float value) {
 
 // A name: its length in UTF-16 units with the terminator, the units, the
 // terminator.
-void PutName(std::string& out, const std::string& utf8) {
-    std::string units = Utf16BeFromUtf8(utf8);
+void PutName(std::string& out, const std::string& units) {
     size_t count = units.size() / 2 + 1;
     if (count > 0xFFFF)
-        throw Failure(kFailed, "the name \"" + utf8 + "\" is too long for an ASE file (65,534 characters)");
+        throw Failure(kFailed, "the name \"" + Utf8FromUtf16Be(units) +
+                                   "\" is too long for an ASE file (65,534 characters)");
     PutU16(out, static_cast<std::uint32_t>(count));
     out += units;
     PutU16(out, 0);
@@ -175,12 +175,13 @@ std::string WriteAse(const ExportSelection& selection) {
     PutU16(out, 1);
     PutU16(out, 0);
     PutU32(out, static_cast<std::uint32_t>(selection.records.size() + 2));
+    out.reserve(kHeaderSize + selection.records.size() * 64);
     std::string body;
-    PutName(body, selection.title);
+    PutName(body, Utf16BeFromUtf8(selection.title));
     PutBlock(out, kGroupStart, body);
     for (const PR_PALETTE_RECORD_V3& record : selection.records) {
         body.clear();
-        PutName(body, Utf8FromCp1252(NameOf(record)));
+        PutName(body, Utf16BeFromCp1252(NameOf(record)));
         body += "RGB ";
         for (BYTE channel : {record.red, record.green, record.blue}) PutF32(body, channel / 255.0f);
         PutU16(body, kSpotColour);

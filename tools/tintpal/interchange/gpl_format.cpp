@@ -1,6 +1,7 @@
 #include "gpl_format.h"
 
 #include <cctype>
+#include <charconv>
 
 #include "text_encoding.h"
 #include "tool_support.h"
@@ -11,12 +12,14 @@ namespace {
 const char kMagic[] = "GIMP Palette";
 const char kBlanks[] = " \t\r";
 
-// Text for one line: control characters as spaces.
-std::string OnOneLine(std::string text) {
-    for (char& c : text) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
-    }
-    return text;
+// Appends text to a line: control characters as spaces.
+void AppendOnOneLine(std::string& out, const std::string& text) {
+    for (char c : text) out += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? ' ' : c;
+}
+
+void AppendNumber(std::string& out, unsigned value) {
+    char digits[4];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
 std::string Trimmed(const std::string& text) {
@@ -52,10 +55,19 @@ bool ReadChannel(const std::string& line, size_t& at, int& value) {
 }  // namespace
 
 std::string WriteGpl(const ExportSelection& selection) {
-    std::string out = std::string(kMagic) + "\nName: " + OnOneLine(selection.title) + "\nColumns: 8\n";
+    std::string out = std::string(kMagic) + "\nName: ";
+    AppendOnOneLine(out, selection.title);
+    out += "\nColumns: 8\n";
+    out.reserve(out.size() + selection.records.size() * 32);
     for (const PR_PALETTE_RECORD_V3& record : selection.records) {
-        out += std::to_string(record.red) + ' ' + std::to_string(record.green) + ' ' +
-               std::to_string(record.blue) + '\t' + OnOneLine(Utf8FromCp1252(NameOf(record))) + '\n';
+        AppendNumber(out, record.red);
+        out += ' ';
+        AppendNumber(out, record.green);
+        out += ' ';
+        AppendNumber(out, record.blue);
+        out += '\t';
+        AppendOnOneLine(out, Utf8FromCp1252(NameOf(record)));
+        out += '\n';
     }
     return out;
 }

@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <type_traits>
 
+#include "text_encoding.h"
+
 namespace tool {
 namespace {
 
@@ -49,6 +51,20 @@ std::string Convert(const char* to, const char* from, const std::string& text, c
 
 std::string Utf16BeFromUtf8(const std::string& utf8) {
     return Convert("UTF-16BE", "UTF-8", utf8, std::string("\0?", 2), 1);
+}
+
+std::string Utf16BeFromCp1252(const std::string& cp1252) {
+    static const struct Table {
+        std::string units[256];
+        Table() {
+            for (int i = 0; i < 256; ++i)
+                units[i] = Utf16BeFromUtf8(Utf8FromCp1252(std::string(1, static_cast<char>(i))));
+        }
+    } table;
+    std::string out;
+    out.reserve(cp1252.size() * 2);
+    for (char c : cp1252) out += table.units[static_cast<unsigned char>(c)];
+    return out;
 }
 
 std::string Utf8FromUtf16Be(const std::string& utf16) { return Convert("UTF-8", "UTF-16BE", utf16, "?", 2); }

@@ -247,7 +247,7 @@ TEST_F(ToolOnSample, InterchangeFormatsAndMatchSayTheyAreNative) {
         {{"import", dir_.File("x.gpl"), dir_.File("x.pal")},
          "tintpal: the gpl format exists in the native build only"},
         {{"export", palette_, dir_.File("x.txt"), "--format", "icc"},
-         "the icc format exists in the native build only"},
+         "tintpal: the icc format exists in the native build only"},
         {{"match", palette_, "#FFFFFF"}, "tintpal: the match command exists in the native build only"},
     };
     for (const auto& c : cases) {

@@ -12,9 +12,23 @@ namespace {
 const char kMagic[] = "GIMP Palette";
 const char kBlanks[] = " \t\r";
 
-// Appends text to a line: control characters as spaces.
-void AppendOnOneLine(std::string& out, const std::string& text) {
-    for (char c : text) out += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? ' ' : c;
+// A control character would end a line or hide in it: a space instead.
+char OnOneLine(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? ' ' : c; }
+
+void AppendOnOneLine(std::string& out, const std::string& utf8) {
+    for (char c : utf8) out += OnOneLine(c);
+}
+
+// Appends a Windows-1252 name as UTF-8 on one line, a byte at a time:
+// most are ASCII and need no conversion.
+void AppendNameOnOneLine(std::string& out, const std::string& cp1252) {
+    for (char c : cp1252) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            out += Utf8FromCp1252(std::string(1, c));
+        } else {
+            out += OnOneLine(c);
+        }
+    }
 }
 
 void AppendNumber(std::string& out, unsigned value) {
@@ -66,7 +80,7 @@ std::string WriteGpl(const ExportSelection& selection) {
         out += ' ';
         AppendNumber(out, record.blue);
         out += '\t';
-        AppendOnOneLine(out, Utf8FromCp1252(NameOf(record)));
+        AppendNameOnOneLine(out, NameOf(record));
         out += '\n';
     }
     return out;

@@ -1,11 +1,11 @@
-// tintpal export IN OUT.csv and tintpal import IN.csv OUT: palettes as CSV
-// for editing in a spreadsheet, and back.
+// Export to CSV and import from it, for editing palettes in a spreadsheet:
+// the library's own Export and Import.
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "commands.h"
 #include "csv_report.h"
+#include "export_import.h"
 #include "input_file.h"
 #include "palette_output.h"
 #include "text_encoding.h"
@@ -19,21 +19,24 @@ namespace {
 // line in a known CSV layout.
 const int kNoLayout = -1;
 
-struct ExportOptions {
-    std::string input, output, layout = "current";
-    bool skipType1 = false, force = false;
-};
+// The records that the settings filters select, in a palette of the same
+// layout.
+std::unique_ptr<CTintmatchPalette> Selected(CTintmatchPalette& palette, const SettingsFilter& filter) {
+    std::unique_ptr<CTintmatchPalette> selected(new CTintmatchPalette(palette.GetVersion()));
+    for (int i = 0; i < palette.GetSize(); ++i) {
+        if (filter.Matches(palette.GetData()[i])) selected->Add(palette.GetData()[i]);
+    }
+    return selected;
+}
 
-struct ImportOptions {
-    std::string input, output, appendTo, layout;
-    bool replace = false, replaceType2 = false, skipType1 = false, force = false;
-};
+}  // namespace
 
-void Export(const ExportOptions& options) {
+void ExportCsv(const ExportOptions& options) {
     std::vector<std::string> oddities;
     std::unique_ptr<CTintmatchPalette> palette = OpenPalette(options.input, nullptr, &oddities);
     RefuseOdd(oddities, options.force, "exports");
-    const int version = LayoutVersion(options.layout);
+    if (options.filter.Any()) palette = Selected(*palette, options.filter);
+    const int version = LayoutVersion(options.layout.empty() ? "current" : options.layout);
     const size_t longest = LongestCsvName(version);
     for (int i = 0; i < palette->GetSize(); ++i) {
         const PR_PALETTE_RECORD_V3& record = palette->GetData()[i];
@@ -47,7 +50,7 @@ void Export(const ExportOptions& options) {
     ExportPalette(*palette, options.output, options.skipType1, version);
 }
 
-void Import(const ImportOptions& options) {
+void ImportCsv(const ImportOptions& options) {
     // Held open while Import reads it: a CSV file that cannot be read is
     // reported here, and the library never meets it.
     InputFile csv(options.input);
@@ -87,45 +90,6 @@ void Import(const ImportOptions& options) {
     save.reportLosses = LayoutOfVersion(version) != LayoutOfVersion(csvVersion) ||
                         (appending && LayoutOfVersion(version) != LayoutOfVersion(appendedVersion));
     SavePalette(*palette, options.output, save);
-}
-
-}  // namespace
-
-void AddExportCommand(CLI::App& app) {
-    CLI::App* command = app.add_subcommand("export", "Write a palette file as CSV for a spreadsheet");
-    auto options = std::make_shared<ExportOptions>();
-    command->add_option("IN", options->input, "binary palette file")->required();
-    command->add_option("OUT", options->output, "CSV file to write")->required();
-    command->add_option("--layout", options->layout, "CSV layout: 2k1, 2k2, 2k6, 2k7 or current (default)")
-        ->transform(CLI::IsMember({"2k1", "2k2", "2k6", "2k7", "current"}, CLI::ignore_case));
-    command->add_flag("--skip-type1", options->skipType1, "leave out the records of type 1");
-    command->add_flag("--force", options->force, "export even a file that may not be a palette file");
-    command->callback([options] { Export(*options); });
-}
-
-void AddImportCommand(CLI::App& app) {
-    CLI::App* command = app.add_subcommand("import", "Read a CSV file into a binary palette file");
-    auto options = std::make_shared<ImportOptions>();
-    command->add_option("IN", options->input, "CSV file")->required();
-    command->add_option("OUT", options->output, "palette file to write")->required();
-    CLI::Option* appendTo = command->add_option(
-        "--append-to", options->appendTo, "start from the records of this palette file (and its layout)");
-    CLI::Option* replace = command
-                               ->add_flag("--replace", options->replace,
-                                          "with --append-to: replace its records instead of adding")
-                               ->needs(appendTo);
-    command
-        ->add_flag("--replace-type2", options->replaceType2,
-                   "with --append-to: replace only its records of type 2, keeping the others")
-        ->needs(appendTo)
-        ->excludes(replace);
-    command->add_flag("--skip-type1", options->skipType1, "leave out the CSV file's records of type 1");
-    command
-        ->add_option("--layout", options->layout,
-                     "layout of OUT (default: that of --append-to, else that of the CSV file)")
-        ->transform(CLI::IsMember(LayoutNames(), CLI::ignore_case));
-    command->add_flag("--force", options->force, "write OUT even if it would be read back in another layout");
-    command->callback([options] { Import(*options); });
 }
 
 }  // namespace tool

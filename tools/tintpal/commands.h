@@ -15,6 +15,9 @@ void AddLookupCommand(CLI::App& app);
 #ifdef TINTPAL_TOOL_RENDER
 void AddRenderCommand(CLI::App& app);
 #endif
+#ifdef TINTPAL_TOOL_INTERCHANGE
+void AddMatchCommand(CLI::App& app);
+#endif
 #ifdef _WIN32
 void AddPrintCommand(CLI::App& app);
 #endif

@@ -24,7 +24,7 @@ namespace {
 
 }  // namespace
 
-InputFile::InputFile(const std::string& path) : libraryPath_(path) {
+InputFile::InputFile(const std::string& path) : path_(path), libraryPath_(path) {
     std::error_code error;
     fs::file_status status = fs::status(path, error);
     if (error && status.type() != fs::file_type::not_found) CannotOpen(path, Cause(error.value()));
@@ -85,6 +85,16 @@ bool InputFile::StillNamesHeldFile() const {
     return stat(libraryPath_.c_str(), &named) == 0 && fstat(fileno(held_), &held) == 0 &&
            named.st_dev == held.st_dev && named.st_ino == held.st_ino;
 #endif
+}
+
+std::string InputFile::Contents() const {
+    std::string contents;
+    char block[1 << 16];
+    bool read = std::fseek(held_, 0, SEEK_SET) == 0;
+    for (size_t got; read && (got = std::fread(block, 1, sizeof block, held_)) > 0;)
+        contents.append(block, got);
+    if (!read || std::ferror(held_)) CannotOpen(path_, "reading it failed: " + Cause(errno));
+    return contents;
 }
 
 namespace {

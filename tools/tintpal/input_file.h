@@ -33,9 +33,14 @@ public:
     // which need not have been readable.
     bool StillNamesHeldFile() const;
 
+    // Every byte of the file held, read from its start; a Failure "cannot
+    // open PATH: reading it failed: CAUSE" when it cannot be read.
+    std::string Contents() const;
+
 private:
     void CopyFromStream(const std::string& path);
 
+    std::string path_;  // as the user named it
     std::unique_ptr<ScratchFolder> scratch_;
     std::string libraryPath_;
     FILE* held_ = nullptr;

@@ -24,7 +24,10 @@ std::string UnknownCommand(const CLI::App& app, int argc, char** argv) {
         if (command->get_name() == name) return "";
         known += (known.empty() ? "" : ", ") + command->get_name();
     }
-#ifndef _WIN32
+#ifdef _WIN32
+    if (name == "render" || name == "match")
+        return "the " + name + " command exists in the native build only";
+#else
     if (name == "print")
         return "the print command exists in the Windows build only: render draws the same pages";
 #endif
@@ -71,6 +74,9 @@ int main(int argc, char** argv) {
     tool::AddLookupCommand(app);
 #ifdef TINTPAL_TOOL_RENDER
     tool::AddRenderCommand(app);
+#endif
+#ifdef TINTPAL_TOOL_INTERCHANGE
+    tool::AddMatchCommand(app);
 #endif
 #ifdef _WIN32
     tool::AddPrintCommand(app);

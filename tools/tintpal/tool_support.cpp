@@ -117,6 +117,8 @@ bool SettingsFilter::Matches(const PR_PALETTE_RECORD_V3& r) const {
            ok(resolution, r.resolution) && ok(ink, r.inkType) && ok(paper, r.paperType);
 }
 
+bool SettingsFilter::Any() const { return printer || substrate || mode || resolution || ink || paper; }
+
 std::vector<int> ParseNumberList(const std::string& text, size_t count, int low, int high, const char* what) {
     const std::string sentence = std::string("bad ") + what + " '" + text + "'";
     std::vector<int> numbers;

@@ -56,6 +56,8 @@ struct SettingsFilter {
     // ends the help of each.
     void AddOptions(CLI::App& command, const std::string& group, const std::string& note);
     bool Matches(const PR_PALETTE_RECORD_V3& record) const;
+    // Whether any of the six is set.
+    bool Any() const;
 };
 
 // "#RRGGBB" or "R,G,B" as a COLORREF; a bad colour is a usage failure.

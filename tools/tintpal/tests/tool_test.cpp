@@ -111,3 +111,150 @@ TEST_F(ToolOnSample, LookupAnswersAsTheLibraryDoes) {
     device = Tool(dir_, {"lookup", palette_, rgb, "--device", "3,2,4,1"});
     EXPECT_NE(device.out.find(answer(ink4)), std::string::npos);
 }
+
+#ifndef _WIN32
+TEST_F(ToolOnSample, ExportsAseAndGplOfTheSelectionAndImportsThemWithTheSettingsGiven) {
+    std::string ase = dir_.File("ink4.ase"), gpl = dir_.File("all.gpl");
+    ASSERT_EQ(Tool(dir_, {"export", palette_, ase, "--ink", "4"}).exitCode, 0);
+    ASSERT_EQ(Tool(dir_, {"export", palette_, gpl}).exitCode, 0);
+    EXPECT_EQ(ReadFileBytes(gpl).rfind("GIMP Palette\nName: sample.pal\nColumns: 8\n", 0), 0u);
+
+    const std::vector<std::string> settings = {"--printer",    "9", "--substrate", "8", "--mode",  "7",
+                                               "--resolution", "6", "--ink",       "5", "--paper", "4"};
+    std::vector<std::string> fromAse = {"import", ase, dir_.File("from-ase.pal")};
+    fromAse.insert(fromAse.end(), settings.begin(), settings.end());
+    ToolRun run = Tool(dir_, fromAse);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    CTintmatchPalette imported;
+    std::string path = dir_.File("from-ase.pal");
+    ASSERT_EQ(imported.Open(&path[0]), 71);
+    int at = 0;
+    for (int i = 0; i < sample_.GetSize(); ++i) {
+        const PR_PALETTE_RECORD_V3 source = sample_.GetAt(i);
+        if (source.inkType != 4) continue;
+        const PR_PALETTE_RECORD_V3 record = imported.GetAt(at++);
+        EXPECT_STREQ(record.name, source.name);
+        EXPECT_EQ((std::vector<int>{record.red, record.green, record.blue}),
+                  (std::vector<int>{source.red, source.green, source.blue}));
+        EXPECT_EQ((std::vector<int>{record.printer, record.substrate, record.mode, record.resolution,
+                                    record.inkType, record.paperType, record.type}),
+                  (std::vector<int>{9, 8, 7, 6, 5, 4, 2}));
+    }
+
+    // Appended in place of the palette's records of type 2, as type 1.
+    std::vector<std::string> fromGpl = {
+        "import", gpl, dir_.File("from-gpl.pal"), "--append-to", palette_, "--replace-type2", "--type", "1"};
+    fromGpl.insert(fromGpl.end(), settings.begin(), settings.end());
+    run = Tool(dir_, fromGpl);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    int kept = 0;
+    for (int i = 0; i < sample_.GetSize(); ++i) kept += sample_.GetAt(i).type != 2 ? 1 : 0;
+    path = dir_.File("from-gpl.pal");
+    EXPECT_EQ(imported.Open(&path[0]), kept + 301);
+    EXPECT_EQ(imported.GetAt(kept).type, 1);
+}
+
+TEST_F(ToolOnSample, InterchangeImportRefusesBadUsageAndMalformedFilesLeavingOutAsItWas) {
+    std::string out = dir_.File("out.pal");
+    WriteFileBytes(out, "keep me");
+    const std::string good = dir_.File("good.gpl"), bad = dir_.File("bad.gpl"),
+                      empty = dir_.File("empty.gpl"), cut = dir_.File("cut.ase");
+    WriteFileBytes(good, "GIMP Palette\n1 2 3\tA\n");
+    WriteFileBytes(bad, "GIMP Palette\n1 2 3\tA\n1 2\n");
+    WriteFileBytes(empty, "GIMP Palette\nName: nothing\n");
+    WriteFileBytes(cut, std::string("ASEF\0\1\0\0\0\0\0\1\0\1\0\0\0\x40", 18));
+    const std::vector<std::string> settings = {"--printer",    "1", "--substrate", "1", "--mode",  "1",
+                                               "--resolution", "1", "--ink",       "1", "--paper", "1"};
+    const struct {
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string message;
+    } cases[] = {
+        {{"import", good, out, "--printer", "1", "--substrate", "1", "--mode", "1", "--resolution", "1",
+          "--ink", "1"},
+         2,
+         "tintpal: --paper is needed: " + good + " carries no device settings"},
+        {{"import", good, out, "--format", "xyz"}, 2, "--format"},
+        {{"import", bad, out}, 1, "tintpal: " + bad + " line 3: expected a colour"},
+        {{"import", empty, out}, 1, "tintpal: " + empty + " holds no colour to import"},
+        {{"import", cut, out},
+         1,
+         "tintpal: " + cut + ": a block of 64 bytes is cut short by the file's end at offset 12"},
+        {{"export", palette_, dir_.File("x.ase"), "--layout", "2k7"}, 2, "--layout chooses a CSV layout"},
+        {{"export", palette_, dir_.File("x.gpl"), "--printer", "77"},
+         1,
+         "no record of " + palette_ + " is selected"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments = c.arguments;
+        if (c.exitCode == 1 && arguments[0] == "import")
+            arguments.insert(arguments.end(), settings.begin(), settings.end());
+        ToolRun run = Tool(dir_, arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(ReadFileBytes(out), "keep me");
+    }
+    EXPECT_FALSE(FileExists(dir_.File("x.ase")));
+    EXPECT_FALSE(FileExists(dir_.File("x.gpl")));
+    EXPECT_TRUE(LeftOver(dir_.File("")).empty());
+}
+
+TEST_F(ToolOnSample, MatchGivesTheNearestRecordsAsTableAndJson) {
+    const PR_PALETTE_RECORD_V3 record = sample_.GetAt(10);
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "#%02X%02X%02X", record.red, record.green, record.blue);
+    ToolRun table = Tool(dir_, {"match", palette_, hex, "lab:0,0,0", "--count", "2"});
+    ASSERT_EQ(table.exitCode, 0) << table.err;
+    std::vector<std::string> lines = Lines(table.out);
+    ASSERT_GE(lines.size(), 8u);
+    EXPECT_EQ(lines[0].rfind(std::string(hex) + "  Lab ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[2].find("   0.00 "), std::string::npos) << lines[2];
+    // The exact colour has its record; black has no record near it.
+    ASSERT_NE(table.out.find("no close match"), std::string::npos) << table.out;
+    EXPECT_GT(table.out.find("no close match"), table.out.find("lab:0,0,0")) << table.out;
+    EXPECT_EQ(table.out.find("no close match"), table.out.rfind("no close match")) << table.out;
+
+    ToolRun json = Tool(dir_, {"match", palette_, hex, "--format", "json", "--count", "3", "--ink", "4"});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    nlohmann::json answers = nlohmann::json::parse(json.out);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0]["colour"], hex);
+    ASSERT_EQ(answers[0]["matches"].size(), 3u);
+    double previous = 0;
+    for (const nlohmann::json& match : answers[0]["matches"]) {
+        const PR_PALETTE_RECORD_V3 matched = sample_.GetAt(match["index"].get<int>());
+        EXPECT_EQ(matched.inkType, 4);
+        EXPECT_EQ(match["name"], std::string(matched.name));
+        EXPECT_EQ(match["rgb"][1], matched.green);
+        EXPECT_EQ(match["lab"].size(), 3u);
+        EXPECT_GE(match["delta_e"].get<double>(), previous);
+        previous = match["delta_e"].get<double>();
+    }
+
+    for (const char* colour : {"lab:101,0,0", "lab:50,0,128", "lab:50,0", "#12345", "lab:50,0,0,0"}) {
+        ToolRun bad = Tool(dir_, {"match", palette_, colour});
+        EXPECT_EQ(bad.exitCode, 2) << colour;
+        EXPECT_NE(bad.err.find(std::string("bad colour '") + colour + "'"), std::string::npos) << bad.err;
+    }
+}
+#else
+TEST_F(ToolOnSample, InterchangeFormatsAndMatchSayTheyAreNative) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {{"export", palette_, dir_.File("x.ase")}, "tintpal: the ase format exists in the native build only"},
+        {{"import", dir_.File("x.gpl"), dir_.File("x.pal")},
+         "tintpal: the gpl format exists in the native build only"},
+        {{"export", palette_, dir_.File("x.txt"), "--format", "icc"},
+         "tintpal: the icc format exists in the native build only"},
+        {{"match", palette_, "#FFFFFF"}, "tintpal: the match command exists in the native build only"},
+    };
+    for (const auto& c : cases) {
+        ToolRun run = Tool(dir_, c.arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << run.err;
+    }
+    EXPECT_FALSE(FileExists(dir_.File("x.ase")));
+}
+#endif

@@ -33,7 +33,7 @@ std::string OtherCxf(const std::string& objects, const std::string& specificatio
 
 TEST(CxfFormat, WrittenFileIsValidAgainstTheCoreSchema) {
     const std::string schema = TINTPAL_CXF_SCHEMA;
-    if (!FileExists(schema)) GTEST_SKIP() << "no CxF3 core schema at " << schema;
+    ASSERT_TRUE(FileExists(schema)) << "no CxF3 core schema at " << schema;
     TempDir folder;
     const std::string file = folder.File("palette.cxf");
     WriteFileBytes(file, WriteCxf(TestSelection()));

@@ -1,0 +1,140 @@
+// Export to and import from the formats of other programs, natively: the
+// records go through the format's writer or reader in memory, and only a
+// whole result reaches the user's file.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "export_import.h"
+#include "formats.h"
+#include "input_file.h"
+#include "output_file.h"
+#include "palette_output.h"
+
+namespace tool {
+namespace {
+
+const FormatCodec& CodecOf(const std::string& format) {
+    const FormatCodec* codec = CodecNamed(format);
+    if (!codec) throw Failure(kBadUsage, "the " + format + " format is not built into this tool");
+    return *codec;
+}
+
+// The settings options a file without settings needs, each given.
+void RequireSettings(const SettingsFilter& settings, const std::string& input) {
+    const std::pair<const char*, const std::optional<int>&> options[] = {
+        {"--printer", settings.printer}, {"--substrate", settings.substrate},
+        {"--mode", settings.mode},       {"--resolution", settings.resolution},
+        {"--ink", settings.ink},         {"--paper", settings.paper},
+    };
+    for (const auto& option : options) {
+        if (!option.second) {
+            throw Failure(kBadUsage, std::string(option.first) + " is needed: " + input +
+                                         " carries no device settings, so --printer, --substrate, --mode, "
+                                         "--resolution, --ink and --paper give those of its records");
+        }
+    }
+}
+
+void GiveSettings(PR_PALETTE_RECORD_V3& record, const ImportOptions& options) {
+    const SettingsFilter& settings = options.settings;
+    record.printer = static_cast<BYTE>(*settings.printer);
+    record.substrate = static_cast<BYTE>(*settings.substrate);
+    record.mode = static_cast<BYTE>(*settings.mode);
+    record.resolution = static_cast<BYTE>(*settings.resolution);
+    record.inkType = static_cast<BYTE>(*settings.ink);
+    record.paperType = static_cast<BYTE>(*settings.paper);
+    record.type = static_cast<BYTE>(options.type.value_or(2));
+}
+
+// The records of the palette appended to that stay: all, none (--replace) or
+// all but those of type 2 (--replace-type2).
+void KeepAppendedRecords(CTintmatchPalette& palette, const ImportOptions& options) {
+    if (options.replace) palette.RemoveAll();
+    if (!options.replaceType2) return;
+    for (int i = palette.GetSize() - 1; i >= 0; --i) {
+        if (palette.GetData()[i].type == 2) palette.RemoveAt(i);
+    }
+}
+
+}  // namespace
+
+void ExportInterchange(const ExportOptions& options) {
+    const FormatCodec& codec = CodecOf(options.format);
+    std::vector<std::string> oddities;
+    std::unique_ptr<CTintmatchPalette> palette = OpenPalette(options.input, nullptr, &oddities);
+    RefuseOdd(oddities, options.force, "exports");
+
+    ExportSelection selection;
+    selection.title = std::filesystem::path(options.input).filename().string();
+    for (int i = 0; i < palette->GetSize(); ++i) {
+        const PR_PALETTE_RECORD_V3& record = palette->GetData()[i];
+        if (options.filter.Matches(record) && !(options.skipType1 && record.type == 1))
+            selection.records.push_back(record);
+    }
+    if (selection.records.empty())
+        throw Failure(
+            kFailed, "no record of " + options.input + " is selected: " + options.output + " is not written");
+    const std::string bytes = codec.write(selection);
+    OutputFile output(options.output);
+    output.Write(bytes.data(), bytes.size());
+    output.Commit();
+}
+
+void ImportInterchange(const ImportOptions& options) {
+    const FormatCodec& codec = CodecOf(options.format);
+    ImportedPalette imported = codec.read(InputFile(options.input).Contents(), options.input);
+    for (const std::string& warning : imported.warnings)
+        std::fprintf(stderr, "tintpal: warning: %s: %s\n", options.input.c_str(), warning.c_str());
+    if (imported.namesChanged > 0) {
+        std::fprintf(stderr,
+                     "tintpal: warning: %d names were changed: each character that Windows-1252 cannot hold "
+                     "became '?'\n",
+                     imported.namesChanged);
+    }
+    if (imported.carriesSettings) {
+        if (options.settings.Any() || options.type) {
+            std::fprintf(stderr,
+                         "tintpal: warning: %s carries its records' settings and type: the options "
+                         "that give them are not used\n",
+                         options.input.c_str());
+        }
+    } else {
+        RequireSettings(options.settings, options.input);
+        for (PR_PALETTE_RECORD_V3& record : imported.records) GiveSettings(record, options);
+    }
+
+    const bool appending = !options.appendTo.empty();
+    std::unique_ptr<CTintmatchPalette> palette =
+        appending ? OpenPalette(options.appendTo)
+                  : std::unique_ptr<CTintmatchPalette>(new CTintmatchPalette());
+    KeepAppendedRecords(*palette, options);
+    // Numbered on from the records kept, as the CSV import numbers them.
+    DWORD sequence = static_cast<DWORD>(palette->GetSize()) + 1;
+    int added = 0;
+    for (PR_PALETTE_RECORD_V3& record : imported.records) {
+        if (options.skipType1 && record.type == 1) continue;
+        if (!imported.carriesSettings) record.sequence = sequence++;
+        palette->Add(record);
+        ++added;
+    }
+    if (added == 0)
+        throw Failure(kFailed,
+                      options.input + " holds no colour to import: " + options.output + " is not written");
+
+    // OUT keeps the layout of the palette appended to, unless one is asked for.
+    int version = TINTPAL_CURRENT_VERSION;
+    if (!options.layout.empty()) {
+        version = LayoutVersion(options.layout);
+    } else if (appending) {
+        version = palette->GetVersion();
+    }
+    palette->SetVersion(version);
+    SaveOptions save;
+    save.force = options.force;
+    // The records read hold every field; a legacy layout may not keep them.
+    save.reportLosses = LayoutOfVersion(version) != LayoutOfVersion(TINTPAL_CURRENT_VERSION);
+    SavePalette(*palette, options.output, save);
+}
+
+}  // namespace tool

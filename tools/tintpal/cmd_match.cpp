@@ -1,0 +1,131 @@
+// tintpal match FILE COLOUR... [filters] [--count N] [--format table|json]:
+// the records nearest to each colour by CIEDE2000, best first.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+#include "input_file.h"
+#include "lab_colour.h"
+#include "nearest_colours.h"
+#include "text_encoding.h"
+#include "tool_support.h"
+
+namespace tool {
+namespace {
+
+// Farther than this, the best match is not one a viewer takes for the same
+// colour.
+const double kCloseMatch = 2.0;
+
+struct MatchOptions {
+    std::string path;
+    std::vector<std::string> colours;
+    SettingsFilter filter;
+    int count = 5;
+    std::string format = "table";
+};
+
+struct Query {
+    std::string text;
+    Lab lab;
+};
+
+// "lab:L,a,b" under D50, L in 0..100 and a, b in -128..127.
+Lab ParseLab(const std::string& text) {
+    const std::string sentence =
+        "bad colour '" + text + "': lab:L,a,b takes L from 0 to 100 and a and b from -128 to 127";
+    double values[3];
+    const char* at = text.c_str() + 4;
+    for (int i = 0; i < 3; ++i) {
+        char* end = nullptr;
+        values[i] = std::strtod(at, &end);
+        const char expected = i < 2 ? ',' : '\0';
+        if (end == at || *end != expected || !std::isfinite(values[i]) ||
+            std::isspace(static_cast<unsigned char>(*at)))
+            throw Failure(kBadUsage, sentence);
+        at = end + 1;
+    }
+    if (values[0] < 0 || values[0] > 100 || values[1] < -128 || values[1] > 127 || values[2] < -128 ||
+        values[2] > 127)
+        throw Failure(kBadUsage, sentence);
+    return {values[0], values[1], values[2]};
+}
+
+Lab LabOfColour(const std::string& text, const LabConverter& converter) {
+    if (text.compare(0, 4, "lab:") == 0) return ParseLab(text);
+    unsigned colour = static_cast<unsigned>(ParseColour(text));
+    return converter.LabOf(static_cast<std::uint8_t>(colour & 0xFF),
+                           static_cast<std::uint8_t>(colour >> 8 & 0xFF),
+                           static_cast<std::uint8_t>(colour >> 16 & 0xFF));
+}
+
+nlohmann::ordered_json LabJson(const Lab& lab) { return {lab.L, lab.a, lab.b}; }
+
+void Match(const MatchOptions& options) {
+    LabConverter converter;
+    std::vector<Query> queries;
+    for (const std::string& text : options.colours) queries.push_back({text, LabOfColour(text, converter)});
+
+    std::unique_ptr<CTintmatchPalette> palette = OpenPalette(options.path);
+    // Each record's Lab once, whatever the number of colours asked.
+    std::vector<int> indexes;
+    std::vector<Lab> labs;
+    for (int i = 0; i < palette->GetSize(); ++i) {
+        const PR_PALETTE_RECORD_V3& record = palette->GetData()[i];
+        if (!options.filter.Matches(record)) continue;
+        indexes.push_back(i);
+        labs.push_back(converter.LabOf(record.red, record.green, record.blue));
+    }
+    if (labs.empty())
+        throw Failure(kFailed, "no record of " + options.path + " is selected to match against");
+
+    nlohmann::ordered_json answers = nlohmann::ordered_json::array();
+    for (const Query& query : queries) {
+        std::vector<NearColour> nearest = NearestColours(labs, query.lab, static_cast<size_t>(options.count));
+        if (options.format == "json") {
+            nlohmann::ordered_json matches = nlohmann::ordered_json::array();
+            for (const NearColour& near : nearest) {
+                const PR_PALETTE_RECORD_V3& record = palette->GetData()[indexes[near.position]];
+                matches.push_back({{"index", indexes[near.position]},
+                                   {"name", Utf8FromCp1252(NameOf(record))},
+                                   {"rgb", {record.red, record.green, record.blue}},
+                                   {"lab", LabJson(labs[near.position])},
+                                   {"delta_e", near.deltaE}});
+            }
+            answers.push_back({{"colour", query.text}, {"lab", LabJson(query.lab)}, {"matches", matches}});
+            continue;
+        }
+        std::printf("%s  Lab %.2f %.2f %.2f\n", query.text.c_str(), query.lab.L, query.lab.a, query.lab.b);
+        std::printf("  %7s  %6s  %-11s  %s\n", "dE00", "index", "rgb", "name");
+        for (const NearColour& near : nearest) {
+            const PR_PALETTE_RECORD_V3& record = palette->GetData()[indexes[near.position]];
+            std::printf("  %7.2f  %6d  %3u %3u %3u  %s\n", near.deltaE, indexes[near.position], record.red,
+                        record.green, record.blue, QuotedName(NameOf(record)).c_str());
+        }
+        if (nearest.front().deltaE > kCloseMatch)
+            std::printf("  no close match: the best is farther than dE00 %.1f\n", kCloseMatch);
+    }
+    if (options.format == "json") std::printf("%s\n", answers.dump(2).c_str());
+}
+
+}  // namespace
+
+void AddMatchCommand(CLI::App& app) {
+    CLI::App* command = app.add_subcommand("match", "Find the records nearest to colours by CIEDE2000");
+    auto options = std::make_shared<MatchOptions>();
+    command->add_option("FILE", options->path, "binary palette file")->required();
+    command->add_option("COLOUR", options->colours, "#RRGGBB, R,G,B (sRGB) or lab:L,a,b (D50)")->required();
+    options->filter.AddOptions(*command, "Filters", ": only records with it");
+    command->add_option("--count", options->count, "how many records to give for each colour (default 5)")
+        ->transform(Decimal())
+        ->check(CLI::Range(1, 1000000));
+    command->add_option("--format", options->format, "table (default) or json")
+        ->check(CLI::IsMember({"table", "json"}));
+    command->callback([options] { Match(*options); });
+}
+
+}  // namespace tool

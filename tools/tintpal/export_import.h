@@ -1,0 +1,36 @@
+// What export and import are asked to do, shared by the command line, the
+// CSV paths (the library's own Export and Import) and, natively, the
+// interchange formats.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "tool_support.h"
+
+namespace tool {
+
+struct ExportOptions {
+    std::string input, output, format;  // format: as --format gives it, else by OUT's extension
+    std::string layout;                 // CSV only; "" is the current layout
+    bool skipType1 = false, force = false;
+    SettingsFilter filter;
+};
+
+struct ImportOptions {
+    std::string input, output, format, appendTo, layout;
+    bool replace = false, replaceType2 = false, skipType1 = false, force = false;
+    // The settings and type of records read from a file that carries none.
+    SettingsFilter settings;
+    std::optional<int> type;
+};
+
+void ExportCsv(const ExportOptions& options);
+void ImportCsv(const ImportOptions& options);
+
+#ifdef TINTPAL_TOOL_INTERCHANGE
+void ExportInterchange(const ExportOptions& options);
+void ImportInterchange(const ImportOptions& options);
+#endif
+
+}  // namespace tool

@@ -1,0 +1,233 @@
+#include "ase_format.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "lab_colour.h"
+#include "text_encoding.h"
+#include "tool_support.h"
+#include "utf16_text.h"
+
+namespace tool {
+namespace {
+
+const char kSignature[] = "ASEF";
+const std::uint16_t kGroupStart = 0xC001;
+const std::uint16_t kGroupEnd = 0xC002;
+const std::uint16_t kColourEntry = 0x0001;
+const std::uint16_t kSpotColour = 1;
+// Header: signature, major and minor version, block count.
+const size_t kHeaderSize = 12;
+// Block: type and body length.
+const size_t kBlockHeaderSize = 6;
+
+void PutU16(std::string& out, std::uint32_t value) {
+    out += static_cast<char>(value >> 8 & 0xFF);
+    out += static_cast<char>(value & 0xFF);
+}
+
+void PutU32(std::string& out, std::uint32_t value) {
+    PutU16(out, value >> 16);
+    PutU16(out, value & 0xFFFF);
+}
+
+void PutF32(std::string& out, float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    PutU32(out, bits);
+}
+
+// A name: its length in UTF-16 units with the terminator, the units, the
+// terminator.
+void PutName(std::string& out, const std::string& units) {
+    size_t count = units.size() / 2 + 1;
+    if (count > 0xFFFF)
+        throw Failure(kFailed, "the name \"" + Utf8FromUtf16Be(units) +
+                                   "\" is too long for an ASE file (65,534 characters)");
+    PutU16(out, static_cast<std::uint32_t>(count));
+    out += units;
+    PutU16(out, 0);
+}
+
+void PutBlock(std::string& out, std::uint16_t type, const std::string& body) {
+    PutU16(out, type);
+    PutU32(out, static_cast<std::uint32_t>(body.size()));
+    out += body;
+}
+
+// Reads a file's bytes front to back; each read that would pass the end of
+// the file, or of the block being read, is a Failure naming the offset.
+class Reader {
+public:
+    Reader(const std::string& bytes, const std::string& source) : bytes_(bytes), source_(source) {}
+
+    size_t Offset() const { return at_; }
+    size_t Left() const { return end_ - at_; }
+    // Confines the reads to [Offset(), Offset() + length).
+    void Limit(size_t length) {
+        end_ = at_ + length;
+        inBlock_ = true;
+    }
+    void Unlimit() {
+        end_ = bytes_.size();
+        inBlock_ = false;
+    }
+    void SeekTo(size_t offset) { at_ = offset; }
+
+    std::uint32_t U16() {
+        const unsigned char* p = Take(2, "a 16-bit number");
+        return static_cast<std::uint32_t>(p[0]) << 8 | p[1];
+    }
+    std::uint32_t U32() {
+        const unsigned char* p = Take(4, "a 32-bit number");
+        return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+               static_cast<std::uint32_t>(p[2]) << 8 | p[3];
+    }
+    float F32() {
+        size_t offset = at_;
+        std::uint32_t bits = U32();
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        if (!std::isfinite(value)) Fail(offset, "a colour value is not a number");
+        return value;
+    }
+    std::string Bytes(size_t count, const char* what) {
+        const unsigned char* p = Take(count, what);
+        return std::string(reinterpret_cast<const char*>(p), count);
+    }
+    // A name as UTF-8, without its terminator.
+    std::string Name() {
+        size_t count = U16();
+        std::string units = Bytes(count * 2, "a name");
+        if (count > 0 && units.compare(units.size() - 2, 2, std::string(2, '\0')) == 0)
+            units.resize(units.size() - 2);
+        return Utf8FromUtf16Be(units);
+    }
+
+    [[noreturn]] void Fail(size_t offset, const std::string& cause) const {
+        throw Failure(kFailed, source_ + ": " + cause + " at offset " + std::to_string(offset));
+    }
+
+private:
+    const unsigned char* Take(size_t count, const char* what) {
+        if (count > end_ - at_) {
+            Fail(at_, std::string(inBlock_ ? "the block ends inside " : "the file ends inside ") + what);
+        }
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes_.data()) + at_;
+        at_ += count;
+        return p;
+    }
+
+    const std::string& bytes_;
+    const std::string& source_;
+    size_t at_ = 0;
+    size_t end_ = bytes_.size();
+    bool inBlock_ = false;
+};
+
+std::uint8_t Channel(double unit) {
+    return static_cast<std::uint8_t>(std::lround(std::fmin(std::fmax(unit, 0), 1) * 255));
+}
+
+// One colour entry's body: its record, or a warning when it has no colour
+// a record can hold. The converter is made for the first LAB entry only:
+// most files have none, and making its transforms costs more than reading
+// a small file.
+void ReadColour(Reader& reader, int number, std::unique_ptr<LabConverter>& converter,
+                ImportedPalette& palette) {
+    const std::string where = "colour " + std::to_string(number);
+    std::string name = reader.Name();
+    std::string model = reader.Bytes(4, "a colour model");
+    PR_PALETTE_RECORD_V3 record = {};
+    if (model == "RGB ") {
+        float red = reader.F32(), green = reader.F32(), blue = reader.F32();
+        record.red = Channel(red);
+        record.green = Channel(green);
+        record.blue = Channel(blue);
+    } else if (model == "LAB ") {
+        float L = reader.F32(), a = reader.F32(), b = reader.F32();
+        if (!converter) converter.reset(new LabConverter());
+        std::array<std::uint8_t, 3> rgb = converter->RgbOf({L * 100.0, a, b});
+        record.red = rgb[0];
+        record.green = rgb[1];
+        record.blue = rgb[2];
+    } else {
+        const bool known = model == "CMYK" || model == "Gray" || model == "GRAY";
+        int replaced = 0;
+        palette.warnings.push_back(where + " " + QuotedName(Cp1252FromUtf8(name, replaced)) +
+                                   " is skipped: " +
+                                   (known ? "a " + model + " entry has no RGB colour a document could send"
+                                          : "its colour model is not one of RGB, LAB, CMYK and Gray"));
+        return;
+    }
+    reader.U16();  // global, spot or normal: a record has no such kind
+    SetRecordName(record, RecordNameFromUnicode(name, where, palette));
+    palette.records.push_back(record);
+}
+
+}  // namespace
+
+std::string WriteAse(const ExportSelection& selection) {
+    std::string out(kSignature, 4);
+    PutU16(out, 1);
+    PutU16(out, 0);
+    PutU32(out, static_cast<std::uint32_t>(selection.records.size() + 2));
+    out.reserve(kHeaderSize + selection.records.size() * 64);
+    std::string body;
+    PutName(body, Utf16BeFromUtf8(selection.title));
+    PutBlock(out, kGroupStart, body);
+    for (const PR_PALETTE_RECORD_V3& record : selection.records) {
+        body.clear();
+        PutName(body, Utf16BeFromCp1252(NameOf(record)));
+        body += "RGB ";
+        for (BYTE channel : {record.red, record.green, record.blue}) PutF32(body, channel / 255.0f);
+        PutU16(body, kSpotColour);
+        PutBlock(out, kColourEntry, body);
+    }
+    PutBlock(out, kGroupEnd, std::string());
+    return out;
+}
+
+ImportedPalette ReadAse(const std::string& bytes, const std::string& source) {
+    Reader reader(bytes, source);
+    if (bytes.size() < kHeaderSize || bytes.compare(0, 4, kSignature) != 0)
+        reader.Fail(0, "not an ASE file: it does not start with ASEF and a version");
+    reader.SeekTo(4);
+    std::uint32_t major = reader.U16();
+    reader.U16();
+    if (major != 1) reader.Fail(4, "ASE version " + std::to_string(major) + " is not known (only 1)");
+    const std::uint32_t blocks = reader.U32();
+
+    std::unique_ptr<LabConverter> converter;
+    ImportedPalette palette;
+    int colours = 0;
+    for (std::uint32_t block = 0; block < blocks; ++block) {
+        if (reader.Left() == 0)
+            reader.Fail(reader.Offset(), "the file ends after " + std::to_string(block) + " of its " +
+                                             std::to_string(blocks) + " blocks");
+        if (reader.Left() < kBlockHeaderSize)
+            reader.Fail(reader.Offset(), "the file ends inside a block's header");
+        std::uint32_t type = reader.U16();
+        std::uint32_t length = reader.U32();
+        if (length > reader.Left())
+            reader.Fail(reader.Offset() - kBlockHeaderSize,
+                        "a block of " + std::to_string(length) + " bytes is cut short by the file's end");
+        const size_t next = reader.Offset() + length;
+        reader.Limit(length);
+        if (type == kColourEntry) ReadColour(reader, ++colours, converter, palette);
+        // Groups only gather colours; a record has no group to keep.
+        reader.Unlimit();
+        reader.SeekTo(next);
+    }
+    if (reader.Left() > 0) {
+        palette.warnings.push_back(std::to_string(reader.Left()) + " bytes after the last of the " +
+                                   std::to_string(blocks) + " blocks that " + source +
+                                   " announces are ignored");
+    }
+    return palette;
+}
+
+}  // namespace tool

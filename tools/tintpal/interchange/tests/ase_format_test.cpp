@@ -1,0 +1,173 @@
+#include "ase_format.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "lab_colour.h"
+#include "test_records.h"
+#include "tool_support.h"
+
+namespace tool {
+namespace {
+
+// Blocks written by hand from the published layout: a 16-bit type, a 32-bit
+// body length, the body; names as a 16-bit count of UTF-16BE units with
+// their terminator, the units, the terminator.
+std::string U16(unsigned value) { return {static_cast<char>(value >> 8), static_cast<char>(value & 0xFF)}; }
+std::string U32(std::uint32_t value) { return U16(value >> 16) + U16(value & 0xFFFF); }
+std::string F32(float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return U32(bits);
+}
+std::string AsciiName(const std::string& text) {
+    std::string out = U16(static_cast<unsigned>(text.size() + 1));
+    for (char c : text) out += U16(static_cast<unsigned char>(c));
+    return out + U16(0);
+}
+std::string Block(unsigned type, const std::string& body) {
+    return U16(type) + U32(static_cast<std::uint32_t>(body.size())) + body;
+}
+std::string Colour(const std::string& name, const char* model, const std::vector<float>& values) {
+    std::string body = name + model;
+    for (float value : values) body += F32(value);
+    return Block(0x0001, body + U16(2));
+}
+std::string File(const std::vector<std::string>& blocks) {
+    std::string out = "ASEF" + U16(1) + U16(0) + U32(static_cast<std::uint32_t>(blocks.size()));
+    for (const std::string& block : blocks) out += block;
+    return out;
+}
+
+TEST(AseFormat, WritesOneGroupOfRgbSpotColoursByteForByte) {
+    ExportSelection selection{"t", {ColourRecord("Red", 255, 0, 0), ColourRecord("", 0, 128, 255)}};
+    const unsigned char expected[] = {
+        'A',  'S',  'E', 'F', 0,    1,    0,    0,    0,    0,    0,   4,  // header, 4 blocks
+        0xC0, 0x01, 0,   0,   0,    6,    0,    2,    0,    't',  0,   0,  // group "t"
+        0,    1,    0,   0,   0,    0x1C, 0,    4,    0,    'R',  0,   'e', 0,   'd',
+        0,    0,    'R', 'G', 'B',  ' ',                                               // "Red"
+        0x3F, 0x80, 0,   0,   0,    0,    0,    0,    0,    0,    0,   0,   0,   1,    // 1 0 0, spot
+        0,    1,    0,   0,   0,    0x16, 0,    1,    0,    0,    'R', 'G', 'B', ' ',  // ""
+        0,    0,    0,   0,   0x3F, 0x00, 0x80, 0x81, 0x3F, 0x80, 0,   0,   0,   1,    // 0 128/255 1, spot
+        0xC0, 0x02, 0,   0,   0,    0,                                                 // group end
+    };
+    EXPECT_EQ(WriteAse(selection), std::string(reinterpret_cast<const char*>(expected), sizeof expected));
+}
+
+TEST(AseFormat, ReadsRgbAndLabInsideAndOutsideGroupsAndSkipsCmykAndGray) {
+    LabConverter converter;
+    const Lab red = converter.LabOf(255, 0, 0);
+    const std::string file = File({
+        Colour(AsciiName("loose"), "RGB ", {0.2f, 0.4f, 0.6f}),
+        Block(0xC001, AsciiName("group")),
+        Colour(AsciiName("lab red"), "LAB ",
+               {static_cast<float>(red.L / 100), static_cast<float>(red.a), static_cast<float>(red.b)}),
+        Colour(AsciiName("ink"), "CMYK", {0, 1, 1, 0}),
+        Colour(AsciiName("grey"), "Gray", {0.5f}),
+        Colour(AsciiName("GREY"), "GRAY", {0.5f}),
+        Colour(U16(0), "RGB ", {1, 1, 1}),         // no units at all
+        Colour(AsciiName(""), "RGB ", {0, 0, 0}),  // the terminator only
+        Block(0xC002, ""),
+    });
+    ImportedPalette palette = ReadAse(file, "in.ase");
+    ASSERT_EQ(palette.records.size(), 4u);
+    EXPECT_FALSE(palette.carriesSettings);
+    const PR_PALETTE_RECORD_V3& loose = palette.records[0];
+    EXPECT_EQ(NameOf(loose), "loose");
+    EXPECT_EQ((std::vector<int>{loose.red, loose.green, loose.blue}), (std::vector<int>{51, 102, 153}));
+    const PR_PALETTE_RECORD_V3& lab = palette.records[1];
+    EXPECT_EQ(NameOf(lab), "lab red");
+    EXPECT_EQ((std::vector<int>{lab.red, lab.green, lab.blue}), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ(NameOf(palette.records[2]), "");
+    EXPECT_EQ(palette.records[2].red, 255);
+    EXPECT_EQ(NameOf(palette.records[3]), "");
+    ASSERT_EQ(palette.warnings.size(), 3u);
+    EXPECT_NE(palette.warnings[0].find("colour 3 \"ink\" is skipped: a CMYK entry"), std::string::npos);
+    EXPECT_NE(palette.warnings[1].find("colour 4 \"grey\" is skipped: a Gray entry"), std::string::npos);
+    EXPECT_NE(palette.warnings[2].find("colour 5 \"GREY\" is skipped: a GRAY entry"), std::string::npos);
+}
+
+TEST(AseFormat, SeeksPastBlocksLargerThan64KiBAndCutsLongNames) {
+    const std::string longName(40000, 'n');  // 80,000 bytes of UTF-16
+    const std::string file = File({
+        Block(0x4242, std::string(70000, '\x7F')),
+        Colour(AsciiName(longName), "RGB ", {1, 0, 0}),
+        Colour(AsciiName("after"), "RGB ", {0, 1, 0}),
+    });
+    ImportedPalette palette = ReadAse(file, "big.ase");
+    ASSERT_EQ(palette.records.size(), 2u);
+    EXPECT_EQ(NameOf(palette.records[0]), std::string(kLongestRecordName, 'n'));
+    EXPECT_EQ(NameOf(palette.records[1]), "after");
+    ASSERT_EQ(palette.warnings.size(), 1u);
+    EXPECT_NE(palette.warnings[0].find("colour 1: the name is longer than 104"), std::string::npos);
+}
+
+TEST(AseFormat, EveryFileCutShortFailsNamingTheOffset) {
+    const std::string whole =
+        WriteAse({"cut", {ColourRecord("Red", 255, 0, 0), ColourRecord("Blue", 0, 0, 255)}});
+    ASSERT_EQ(ReadAse(whole, "cut.ase").records.size(), 2u);
+    for (size_t length = 0; length < whole.size(); ++length) {
+        try {
+            ReadAse(whole.substr(0, length), "cut.ase");
+            ADD_FAILURE() << "a file cut to " << length << " bytes was read";
+        } catch (const Failure& failure) {
+            EXPECT_EQ(failure.ExitCode(), kFailed);
+            EXPECT_EQ(std::string(failure.what()).rfind("cut.ase: ", 0), 0u) << failure.what();
+            EXPECT_NE(std::string(failure.what()).find(" at offset "), std::string::npos) << failure.what();
+        }
+    }
+}
+
+TEST(AseFormat, MalformedBlocksFailWithTheirOffset) {
+    const struct {
+        std::string file, message;
+    } cases[] = {
+        {"ASEX" + U16(1) + U16(0) + U32(0), "not an ASE file"},
+        {"ASEF" + U16(2) + U16(0) + U32(0), "version 2 is not known"},
+        // A name longer than its block.
+        {File({Block(0x0001, U16(50) + "RGB ")}), "the block ends inside a name at offset 20"},
+        // Colour values that are not numbers.
+        {File({Colour(AsciiName("x"), "RGB ", {NAN, 0, 0})}), "not a number at offset 28"},
+        {"ASEF" + U16(1) + U16(0) + U32(1) + U16(1) + U32(1000) + "abc",
+         "a block of 1000 bytes is cut short by the file's end at offset 12"},
+        {"ASEF" + U16(1) + U16(0) + U32(3) + Block(0xC002, ""),
+         "the file ends after 1 of its 3 blocks at offset 18"},
+    };
+    for (const auto& c : cases) {
+        try {
+            ReadAse(c.file, "bad.ase");
+            ADD_FAILURE() << c.message;
+        } catch (const Failure& failure) {
+            EXPECT_NE(std::string(failure.what()).find(c.message), std::string::npos) << failure.what();
+        }
+    }
+}
+
+TEST(AseFormat, NamesTravelAsUtf16AndComeBackInWindows1252) {
+    const std::string hundred(100, 'h');
+    ExportSelection selection{"Caf\xC3\xA9.pal",
+                              {ColourRecord("Caf\xE9 \x80", 1, 2, 3), ColourRecord(hundred, 4, 5, 6)}};
+    const std::string file = WriteAse(selection);
+    // "é" and "€" as UTF-16 code units.
+    EXPECT_NE(file.find(U16(0xE9) + U16(' ') + U16(0x20AC)), std::string::npos);
+    ImportedPalette back = ReadAse(file, "names.ase");
+    ASSERT_EQ(back.records.size(), 2u);
+    EXPECT_EQ(NameOf(back.records[0]), "Caf\xE9 \x80");
+    EXPECT_EQ(NameOf(back.records[1]), hundred);
+    EXPECT_EQ(back.namesChanged, 0);
+
+    // Characters outside Windows-1252, one outside the Basic Multilingual
+    // Plane (a surrogate pair), and a lone surrogate.
+    const std::string other =
+        File({Block(0x0001, U16(5) + U16(0x65E5) + U16(0xD83D) + U16(0xDE00) + U16(0xDC00) + U16(0) + "RGB " +
+                                F32(0) + F32(0) + F32(0) + U16(2))});
+    ImportedPalette changed = ReadAse(other, "other.ase");
+    ASSERT_EQ(changed.records.size(), 1u);
+    EXPECT_EQ(NameOf(changed.records[0]), "???");
+    EXPECT_EQ(changed.namesChanged, 1);
+}
+
+}  // namespace
+}  // namespace tool

@@ -1,0 +1,126 @@
+#include "gpl_format.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "test_records.h"
+#include "testsupport/temp_dir.h"
+#include "tool_support.h"
+
+namespace tool {
+namespace {
+
+TEST(GplFormat, WritesHeaderAndOneColourALineInUtf8) {
+    ExportSelection selection{"My \xC3\xA9.pal",
+                              {ColourRecord("Caf\xE9", 255, 0, 10), ColourRecord("", 1, 2, 3),
+                               ColourRecord("two\r\nlines", 4, 5, 6)}};
+    EXPECT_EQ(WriteGpl(selection),
+              "GIMP Palette\nName: My \xC3\xA9.pal\nColumns: 8\n"
+              "255 0 10\tCaf\xC3\xA9\n1 2 3\t\n4 5 6\ttwo  lines\n");
+}
+
+// Pillow's reader of GIMP palettes, which takes at most 256 lines of up to
+// 100 bytes each and counts the header lines among them.
+TEST(GplFormat, PillowReadsOurColours) {
+    TempDir dir;
+    const ExportSelection selection = ManyColours(250);
+    const std::string gpl = dir.File("ours.gpl"), out = dir.File("palette.hex");
+    WriteFileBytes(gpl, WriteGpl(selection));
+    const std::string command =
+        "/usr/bin/python3 -c \"import sys; from PIL.GimpPaletteFile import GimpPaletteFile; "
+        "print(GimpPaletteFile(open(sys.argv[1], 'rb')).getpalette()[0].hex())\" \"" +
+        gpl + "\" > \"" + out + "\"";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::string expected;
+    const char* hex = "0123456789abcdef";
+    for (const PR_PALETTE_RECORD_V3& record : selection.records) {
+        for (BYTE channel : {record.red, record.green, record.blue}) {
+            expected += hex[channel >> 4];
+            expected += hex[channel & 15];
+        }
+    }
+    // Name: and Columns: take the first two of Pillow's 256 entries.
+    EXPECT_EQ(ReadFileBytes(out).substr(2 * 3 * 2, expected.size()), expected);
+}
+
+TEST(GplFormat, ReadsForgivingly) {
+    const std::string file =
+        "GIMP Palette\r\nName: hand made\r\nColumns: 4\r\n#\r\n# a comment\r\n"
+        "  1   2   3\tTabbed Name \r\n"
+        "4 5 6 Spaced Name\r\n"
+        "\r\n"
+        "\t7\t8\t9\r\n"
+        "10 11 12";
+    ImportedPalette palette = ReadGpl(file, "hand.gpl");
+    ASSERT_EQ(palette.records.size(), 4u);
+    const struct {
+        const char* name;
+        int red, green, blue;
+    } expected[] = {{"Tabbed Name", 1, 2, 3}, {"Spaced Name", 4, 5, 6}, {"", 7, 8, 9}, {"", 10, 11, 12}};
+    for (size_t i = 0; i < 4; ++i) {
+        const PR_PALETTE_RECORD_V3& record = palette.records[i];
+        EXPECT_EQ(NameOf(record), expected[i].name);
+        EXPECT_EQ((std::vector<int>{record.red, record.green, record.blue}),
+                  (std::vector<int>{expected[i].red, expected[i].green, expected[i].blue}));
+    }
+    EXPECT_TRUE(palette.warnings.empty());
+    EXPECT_FALSE(palette.carriesSettings);
+}
+
+TEST(GplFormat, MalformedLinesFailNamingTheLine) {
+    const struct {
+        std::string file, message;
+    } cases[] = {
+        {"", "bad.gpl line 1: not a GIMP palette"},
+        {"JASC-PAL\n0100\n", "bad.gpl line 1: not a GIMP palette"},
+        {"GIMP Palette\n1 2 3 ok\n1 2\n", "bad.gpl line 3: expected a colour"},
+        {"GIMP Palette\n256 0 0 too bright\n", "bad.gpl line 2: expected a colour"},
+        {"GIMP Palette\n1 -2 3\n", "bad.gpl line 2: expected a colour"},
+        {"GIMP Palette\n1 2 3x\n", "bad.gpl line 2: expected a colour"},
+    };
+    for (const auto& c : cases) {
+        try {
+            ReadGpl(c.file, "bad.gpl");
+            ADD_FAILURE() << c.message;
+        } catch (const Failure& failure) {
+            EXPECT_EQ(failure.ExitCode(), kFailed);
+            EXPECT_NE(std::string(failure.what()).find(c.message), std::string::npos) << failure.what();
+        }
+    }
+}
+
+TEST(GplFormat, NamesComeBackInWindows1252OrCutWithAWarning) {
+    const std::string hundred(100, 'x');
+    const std::string file =
+        "GIMP Palette\n"
+        "1 1 1\tCaf\xC3\xA9 \xE2\x82\xAC\n"      // é and € are in Windows-1252
+        "2 2 2\t\xE6\x97\xA5\xE6\x9C\xAC ink\n"  // Japanese is not
+        "3 3 3\t" +
+        hundred +
+        "\n"
+        "4 4 4\t" +
+        std::string(110, 'y') + "\n";
+    ImportedPalette palette = ReadGpl(file, "names.gpl");
+    ASSERT_EQ(palette.records.size(), 4u);
+    EXPECT_EQ(NameOf(palette.records[0]), "Caf\xE9 \x80");
+    EXPECT_EQ(NameOf(palette.records[1]), "?? ink");
+    EXPECT_EQ(NameOf(palette.records[2]), hundred);
+    EXPECT_EQ(NameOf(palette.records[3]), std::string(kLongestRecordName, 'y'));
+    EXPECT_EQ(palette.namesChanged, 1);
+    ASSERT_EQ(palette.warnings.size(), 1u);
+    EXPECT_NE(palette.warnings[0].find("line 5: the name is longer than 104"), std::string::npos);
+}
+
+TEST(GplFormat, LongerFilesComeBackWhole) {
+    const ExportSelection selection = ManyColours(1000);
+    ImportedPalette back = ReadGpl(WriteGpl(selection), "many.gpl");
+    ASSERT_EQ(back.records.size(), selection.records.size());
+    for (size_t i = 0; i < back.records.size(); ++i) {
+        EXPECT_EQ(NameOf(back.records[i]), NameOf(selection.records[i]));
+        EXPECT_EQ(back.records[i].blue, selection.records[i].blue);
+    }
+}
+
+}  // namespace
+}  // namespace tool

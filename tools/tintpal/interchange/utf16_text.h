@@ -1,0 +1,20 @@
+// Names in UTF-16 big-endian, as ASE keeps them, to and from UTF-8 through
+// the C library's iconv.
+#pragma once
+
+#include <string>
+
+namespace tool {
+
+// UTF-8 text as UTF-16BE code units (two bytes each), no terminator.
+std::string Utf16BeFromUtf8(const std::string& utf8);
+
+// Windows-1252 text as UTF-16BE code units, through a table made once; a
+// byte that the code page leaves undefined becomes '?'.
+std::string Utf16BeFromCp1252(const std::string& cp1252);
+
+// UTF-16BE code units as UTF-8; a unit that is not part of a character (a
+// lone surrogate) becomes '?'.
+std::string Utf8FromUtf16Be(const std::string& utf16);
+
+}  // namespace tool

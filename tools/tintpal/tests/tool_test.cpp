@@ -154,6 +154,47 @@ TEST_F(ToolOnSample, ExportsAseAndGplOfTheSelectionAndImportsThemWithTheSettings
     EXPECT_EQ(imported.GetAt(kept).type, 1);
 }
 
+TEST_F(ToolOnSample, CxfGivesBackEveryRecordAndAnIccProfileHoldsOneSettingsCombination) {
+    const std::string cxf = dir_.File("all.cxf"), fromCxf = dir_.File("from-cxf.pal");
+    ASSERT_EQ(Tool(dir_, {"export", palette_, cxf}).exitCode, 0);
+    ToolRun run = Tool(dir_, {"import", cxf, fromCxf});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(Tool(dir_, {"list", fromCxf, "--format", "json"}).out,
+              Tool(dir_, {"list", palette_, "--format", "json"}).out);
+
+    // The sample palette has three settings combinations: a profile of all
+    // of it is refused, and nothing is written.
+    const std::string all = dir_.File("all.icc"), ink4 = dir_.File("ink4.icc");
+    run = Tool(dir_, {"export", palette_, all});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("choose one with --printer"), std::string::npos) << run.err;
+    EXPECT_FALSE(FileExists(all));
+
+    ASSERT_EQ(Tool(dir_, {"export", palette_, ink4, "--ink", "4"}).exitCode, 0);
+    const std::string fromIcc = dir_.File("from-icc.pal");
+    run = Tool(dir_, {"import", ink4, fromIcc});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    CTintmatchPalette imported;
+    std::string path = fromIcc;
+    ASSERT_EQ(imported.Open(&path[0]), 71);
+    int at = 0;
+    for (int i = 0; i < sample_.GetSize(); ++i) {
+        const PR_PALETTE_RECORD_V3 source = sample_.GetAt(i);
+        if (source.inkType != 4) continue;
+        const PR_PALETTE_RECORD_V3 record = imported.GetAt(at++);
+        EXPECT_STREQ(record.name, source.name);
+        EXPECT_EQ(
+            (std::vector<int>{record.red, record.green, record.blue, record.printer, record.substrate,
+                              record.mode, record.resolution, record.inkType, record.paperType, record.type}),
+            (std::vector<int>{source.red, source.green, source.blue, source.printer, source.substrate,
+                              source.mode, source.resolution, source.inkType, source.paperType, source.type}))
+            << source.name;
+        EXPECT_EQ(std::vector<int>(record.output, record.output + 8),
+                  std::vector<int>(source.output, source.output + 8))
+            << source.name;
+    }
+}
+
 TEST_F(ToolOnSample, InterchangeImportRefusesBadUsageAndMalformedFilesLeavingOutAsItWas) {
     std::string out = dir_.File("out.pal");
     WriteFileBytes(out, "keep me");

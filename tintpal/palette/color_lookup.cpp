@@ -170,11 +170,19 @@ bool Answers(const COLOR_HASH_ENTRY& entry, COLORREF color, const OEMDEV* device
     return entry.rgb == color && (!device || MatchesDevice(entry.record, *device));
 }
 
-// A value the compiler must treat as unknown. A branch on it then tells the
-// compiler nothing about the values it was computed from.
-std::uintptr_t Opaque(std::uintptr_t value) {
-    asm("" : "+r"(value));
-    return value;
+// Whether two values are equal, compared where the compiler cannot see it,
+// so that it learns nothing about either from the result.
+bool SameHidden(std::uintptr_t first, std::uintptr_t second) {
+#if defined(__x86_64__)
+    bool same;
+    asm("cmp %2, %1" : "=@ccz"(same) : "r"(first), "r"(second));
+    return same;
+#else
+    // Elsewhere the difference is hidden, which costs an instruction more.
+    std::uintptr_t difference = first - second;
+    asm("" : "+r"(difference));
+    return difference == 0;
+#endif
 }
 
 // The distance between consecutive overflow entries that lookups last
@@ -217,7 +225,7 @@ int LookUp(const COLOR_HASH_ENTRY (&buckets)[kBuckets], COLORREF color, const OE
         // Were the comparison of `next` with `predicted` in plain sight, the
         // compiler would go on with `next`, the loaded value, and each step
         // would wait for its load again.
-        if (Opaque(next - predicted) == 0) {
+        if (__builtin_expect(SameHidden(next, predicted), 1)) {
             entry = reinterpret_cast<const COLOR_HASH_ENTRY*>(predicted);
         } else {
             entry = reinterpret_cast<const COLOR_HASH_ENTRY*>(next);

@@ -66,39 +66,9 @@ std::uint32_t ReadNumber(char* field, char** rest) {
     return static_cast<std::uint32_t>(static_cast<std::int32_t>(value));
 }
 
-// Nearly every number field is a few digits and nothing else, which the
-// number rule would read as they stand. The readers below take only such
-// fields; `end` receives the field's end, or null for any other field,
-// which the number rule then reads.
-
-// One to seven digits and a comma or the line's end, from eight bytes read
-// at once: no branch on each digit, where a byte-at-a-time reader loses its
-// time to the varying lengths of the fields. Needs eight readable bytes.
-std::uint32_t ReadShortNumber(char* field, char** end) {
-    std::uint64_t word;
-    std::memcpy(&word, field, sizeof word);
-    // Digit bytes become 0..9, every other byte more than 9.
-    const std::uint64_t values = word ^ 0x3030303030303030u;
-    // The high nibble of each byte over 9 is set. A byte over 0xF9 carries
-    // into the byte above it, which lies past the first non-digit anyway.
-    const std::uint64_t overNine = (values | (values + 0x0606060606060606u)) & 0xF0F0F0F0F0F0F0F0u;
-    const int digits = overNine == 0 ? 8 : __builtin_ctzll(overNine) / 8;
-    const char after = field[digits < 8 ? digits : 7];
-    if (digits == 0 || digits == 8 || (after != ',' && after != '\0')) {
-        *end = nullptr;
-        return 0;
-    }
-    *end = field + digits;
-    // The digits moved to the top bytes, with zero digits before them, then
-    // combined in pairs: 2 digits per 16 bits, 4 per 32, all 8 at once.
-    std::uint64_t number = values << (8 * (8 - digits));
-    number = (number * 10 + (number >> 8)) & 0x00FF00FF00FF00FFu;
-    number = (number * 100 + (number >> 16)) & 0x0000FFFF0000FFFFu;
-    number = (number * 10000 + (number >> 32)) & 0xFFFFFFFFu;
-    return static_cast<std::uint32_t>(number);
-}
-
-// One to nine digits and a comma or the line's end, byte by byte.
+// Nearly every number field is one to nine digits and nothing else: read
+// those in one pass, which the number rule would read alike. `end` receives
+// the field's end, or null for any other field, which the number rule reads.
 std::uint32_t ReadPlainNumber(char* field, char** end) {
     std::uint32_t value = 0;
     int digits = 0;
@@ -112,12 +82,9 @@ std::uint32_t ReadPlainNumber(char* field, char** end) {
 // Stores the field's number in `width` bytes at `out` (one byte keeps the
 // low 8 bits). Returns the end of the field: blanks, sign and digits are
 // never a comma or NUL, so the end lies at or after where the digits stop.
-// `readableEnd` is one past the last byte of the line that may be read.
-char* StoreFieldNumber(char* field, const char* readableEnd, size_t width, unsigned char* out) {
-    char* end = nullptr;
-    std::uint32_t value = 0;
-    if (readableEnd - field >= 8) value = ReadShortNumber(field, &end);
-    if (!end) value = ReadPlainNumber(field, &end);
+char* StoreFieldNumber(char* field, size_t width, unsigned char* out) {
+    char* end;
+    std::uint32_t value = ReadPlainNumber(field, &end);
     if (!end) {
         char* rest;
         value = ReadNumber(field, &rest);
@@ -148,16 +115,13 @@ char* NextField(char*& cursor) {
 }
 
 bool ParseColumns(const Column* columns, int columnCount, char* line, unsigned char* out) {
-    // Every byte up to the terminator can be read, however the fields cut
-    // the line.
-    const char* readableEnd = line + std::strlen(line) + 1;
     char* cursor = line;
     for (int i = 0; i < columnCount; ++i) {
         const Column& column = columns[i];
         if (!AtField(cursor)) return false;
         unsigned char* at = out + column.at;
         char* end = column.kind == Kind::name ? StoreFieldName(cursor, column.width, at)
-                                              : StoreFieldNumber(cursor, readableEnd, column.width, at);
+                                              : StoreFieldNumber(cursor, column.width, at);
         cursor = CloseField(end);
     }
     return true;

@@ -2,7 +2,7 @@
 // reader, the field splitter, each of the five line parsers with the number
 // and name rules, and the record of the layout that the line's field count
 // chooses (as Import chooses it) printed as a data line of each layout and
-// parsed again. No input may crash the library or make it touch memory
+// read again as Import reads it. No input may crash the library or make it touch memory
 // outside what it owns, and no printed line may be longer than the room that
 // Export keeps for one.
 #include <cstddef>
@@ -49,13 +49,14 @@ bool ParseCopy(int layoutIndex, const std::string& line, Parsers& parsers, PR_PA
 }
 
 // `out` has exactly the room that Export keeps for a line, so that a
-// longer line is an overflow that the sanitizer reports.
+// longer line is an overflow that the sanitizer reports. Each printed line
+// is read back as Import reads an exported file.
 void PrintAndParseAgain(const PR_PALETTE_RECORD_V3& record, Parsers& parsers, std::vector<char>& out) {
     for (int i = 0; i < kLayoutCount; ++i) {
         size_t length = FormatLine(*kLayouts[i], record, out.data());
         if (length > kMaxDataLine) std::abort();
-        PR_PALETTE_RECORD_V3 again;
-        ParseCopy(i, std::string(out.data(), length), parsers, again);
+        std::string printed(out.data(), length);
+        parsers.byLayout[i].Parse(&printed[0]);
     }
 }
 

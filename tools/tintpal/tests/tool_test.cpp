@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tool_run.h"
@@ -113,6 +114,20 @@ TEST_F(ToolOnSample, LookupAnswersAsTheLibraryDoes) {
 }
 
 #ifndef _WIN32
+// Pairs of the sample palette's records of ink 4 and the records of the
+// palette file at `path`, which must hold one for each, in the same order.
+static std::vector<std::pair<PR_PALETTE_RECORD_V3, PR_PALETTE_RECORD_V3>> Ink4RecordsBeside(
+    CTintmatchPalette& sample, std::string path) {
+    CTintmatchPalette imported;
+    EXPECT_EQ(imported.Open(&path[0]), 71);
+    std::vector<std::pair<PR_PALETTE_RECORD_V3, PR_PALETTE_RECORD_V3>> pairs;
+    for (int i = 0; i < sample.GetSize() && static_cast<int>(pairs.size()) < imported.GetSize(); ++i) {
+        if (sample.GetAt(i).inkType == 4)
+            pairs.emplace_back(sample.GetAt(i), imported.GetAt(static_cast<int>(pairs.size())));
+    }
+    return pairs;
+}
+
 TEST_F(ToolOnSample, ExportsAseAndGplOfTheSelectionAndImportsThemWithTheSettingsGiven) {
     std::string ase = dir_.File("ink4.ase"), gpl = dir_.File("all.gpl");
     ASSERT_EQ(Tool(dir_, {"export", palette_, ase, "--ink", "4"}).exitCode, 0);
@@ -125,14 +140,7 @@ TEST_F(ToolOnSample, ExportsAseAndGplOfTheSelectionAndImportsThemWithTheSettings
     fromAse.insert(fromAse.end(), settings.begin(), settings.end());
     ToolRun run = Tool(dir_, fromAse);
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    CTintmatchPalette imported;
-    std::string path = dir_.File("from-ase.pal");
-    ASSERT_EQ(imported.Open(&path[0]), 71);
-    int at = 0;
-    for (int i = 0; i < sample_.GetSize(); ++i) {
-        const PR_PALETTE_RECORD_V3 source = sample_.GetAt(i);
-        if (source.inkType != 4) continue;
-        const PR_PALETTE_RECORD_V3 record = imported.GetAt(at++);
+    for (const auto& [source, record] : Ink4RecordsBeside(sample_, dir_.File("from-ase.pal"))) {
         EXPECT_STREQ(record.name, source.name);
         EXPECT_EQ((std::vector<int>{record.red, record.green, record.blue}),
                   (std::vector<int>{source.red, source.green, source.blue}));
@@ -149,7 +157,8 @@ TEST_F(ToolOnSample, ExportsAseAndGplOfTheSelectionAndImportsThemWithTheSettings
     ASSERT_EQ(run.exitCode, 0) << run.err;
     int kept = 0;
     for (int i = 0; i < sample_.GetSize(); ++i) kept += sample_.GetAt(i).type != 2 ? 1 : 0;
-    path = dir_.File("from-gpl.pal");
+    CTintmatchPalette imported;
+    std::string path = dir_.File("from-gpl.pal");
     EXPECT_EQ(imported.Open(&path[0]), kept + 301);
     EXPECT_EQ(imported.GetAt(kept).type, 1);
 }
@@ -174,14 +183,7 @@ TEST_F(ToolOnSample, CxfGivesBackEveryRecordAndAnIccProfileHoldsOneSettingsCombi
     const std::string fromIcc = dir_.File("from-icc.pal");
     run = Tool(dir_, {"import", ink4, fromIcc});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    CTintmatchPalette imported;
-    std::string path = fromIcc;
-    ASSERT_EQ(imported.Open(&path[0]), 71);
-    int at = 0;
-    for (int i = 0; i < sample_.GetSize(); ++i) {
-        const PR_PALETTE_RECORD_V3 source = sample_.GetAt(i);
-        if (source.inkType != 4) continue;
-        const PR_PALETTE_RECORD_V3 record = imported.GetAt(at++);
+    for (const auto& [source, record] : Ink4RecordsBeside(sample_, fromIcc)) {
         EXPECT_STREQ(record.name, source.name);
         EXPECT_EQ(
             (std::vector<int>{record.red, record.green, record.blue, record.printer, record.substrate,

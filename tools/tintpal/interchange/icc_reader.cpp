@@ -5,7 +5,6 @@
 #include "icc_vocabulary.h"
 #include "lab_colour.h"
 #include "lcms_owners.h"
-#include "lcms_pool.h"
 #include "record_numbers.h"
 #include "text_encoding.h"
 #include "tool_support.h"
@@ -16,8 +15,7 @@ namespace {
 
 // The first message that Little CMS gave while reading the profile.
 void KeepMessage(cmsContext context, cmsUInt32Number, const char* text) {
-    auto message =
-        static_cast<std::string*>(static_cast<LcmsPool*>(cmsGetContextUserData(context))->userData);
+    auto message = static_cast<std::string*>(cmsGetContextUserData(context));
     if (message->empty()) *message = text;
 }
 
@@ -42,10 +40,46 @@ size_t TagOffset(const std::string& bytes, cmsTagSignature signature) {
 
 std::string Offset(size_t offset) { return ": offset " + std::to_string(offset) + ": "; }
 
-// The dictionary's entries by key; an empty map when the profile has none.
-std::map<std::wstring, std::wstring> Entries(cmsHPROFILE profile, const std::string& where) {
+// What a metadata dictionary in the profile's bytes is, before Little CMS
+// reads it: Little CMS 2.14 writes past its own blocks on some damaged
+// dictionaries, so only one whose every record lies within the tag is given
+// to it. Ours, with names and values only, has records of 16 bytes; one
+// with display names (longer records) is another program's and not read.
+enum class Dictionary { none, plain, withDisplayNames, damaged };
+
+Dictionary DictionaryIn(const std::string& bytes) {
+    const size_t table = 128;
+    if (bytes.size() < table + 4) return Dictionary::none;
+    const std::uint64_t tags = BigEndian32(bytes, table);
+    for (std::uint64_t i = 0; i < tags && table + 4 + 12 * (i + 1) <= bytes.size(); ++i) {
+        const size_t entry = table + 4 + 12 * static_cast<size_t>(i);
+        if (BigEndian32(bytes, entry) != cmsSigMetaTag) continue;
+        const std::uint64_t start = BigEndian32(bytes, entry + 4), size = BigEndian32(bytes, entry + 8);
+        if (size < 16 || start + size > bytes.size()) return Dictionary::damaged;
+        const std::uint64_t records = BigEndian32(bytes, start + 8), length = BigEndian32(bytes, start + 12);
+        if (length != 16)
+            return length == 24 || length == 32 ? Dictionary::withDisplayNames : Dictionary::damaged;
+        if (16 + records * 16 > size) return Dictionary::damaged;
+        for (std::uint64_t r = 0; r < records; ++r) {
+            for (size_t field = 0; field < 2; ++field) {
+                const size_t at = static_cast<size_t>(start + 16 + r * 16 + field * 8);
+                const std::uint64_t offset = BigEndian32(bytes, at), length16 = BigEndian32(bytes, at + 4);
+                if (offset + length16 > size || length16 % 2 != 0) return Dictionary::damaged;
+            }
+        }
+        return Dictionary::plain;
+    }
+    return Dictionary::none;
+}
+
+// The dictionary's entries by key; an empty map when the profile has none,
+// or one of another program's with display names.
+std::map<std::wstring, std::wstring> Entries(cmsHPROFILE profile, const std::string& bytes,
+                                             const std::string& where) {
     std::map<std::wstring, std::wstring> entries;
-    if (!cmsIsTag(profile, cmsSigMetaTag)) return entries;
+    const Dictionary kind = DictionaryIn(bytes);
+    if (kind == Dictionary::damaged) throw Failure(kFailed, where + "the metadata dictionary is damaged");
+    if (kind != Dictionary::plain || !cmsIsTag(profile, cmsSigMetaTag)) return entries;
     const auto dictionary = static_cast<cmsHANDLE>(cmsReadTag(profile, cmsSigMetaTag));
     if (!dictionary) throw Failure(kFailed, where + "the metadata dictionary is damaged");
     for (const cmsDICTentry* entry = cmsDictGetEntryList(dictionary); entry; entry = cmsDictNextEntry(entry))
@@ -57,7 +91,8 @@ std::map<std::wstring, std::wstring> Entries(cmsHPROFILE profile, const std::str
 class Metadata {
 public:
     Metadata(cmsHPROFILE profile, const std::string& bytes, const std::string& source)
-        : where_(source + Offset(TagOffset(bytes, cmsSigMetaTag))), entries_(Entries(profile, where_)) {}
+        : where_(source + Offset(TagOffset(bytes, cmsSigMetaTag))),
+          entries_(Entries(profile, bytes, where_)) {}
 
     // The number under `key`, or -1 when the dictionary has no such entry.
     long Number(const std::wstring& key, std::uint32_t largest) const {
@@ -101,10 +136,11 @@ std::array<std::uint8_t, 3> RgbOfPcs(const cmsUInt16Number pcs[3], bool xyzSpace
 
 ImportedPalette ReadIcc(const std::string& bytes, const std::string& source) {
     std::string message;
-    // Declared before the profile, so that the profile is closed first.
-    LcmsPool pool(&message);
-    if (!pool.Context()) throw Failure(kFailed, "cannot read " + source + ": Little CMS is out of memory");
-    cmsSetLogErrorHandlerTHR(pool.Context(), KeepMessage);
+    // A context of its own, for the messages of this profile. Declared
+    // before the profile, so that the profile is closed first.
+    const UniqueContext context(cmsCreateContext(nullptr, &message));
+    if (!context) throw Failure(kFailed, "cannot read " + source + ": Little CMS is out of memory");
+    cmsSetLogErrorHandlerTHR(context.get(), KeepMessage);
     const auto because = [&message] { return message.empty() ? std::string() : " (" + message + ")"; };
 
     // Little CMS reads a profile cut short as if it ended there.
@@ -113,7 +149,7 @@ ImportedPalette ReadIcc(const std::string& bytes, const std::string& source) {
                                    std::to_string(BigEndian32(bytes, 0)) + " bytes");
     UniqueProfile profile(bytes.size() > 0xFFFFFFFFu
                               ? nullptr
-                              : cmsOpenProfileFromMemTHR(pool.Context(), bytes.data(),
+                              : cmsOpenProfileFromMemTHR(context.get(), bytes.data(),
                                                          static_cast<cmsUInt32Number>(bytes.size())));
     if (!profile)
         throw Failure(kFailed,

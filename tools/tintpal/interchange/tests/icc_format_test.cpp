@@ -255,10 +255,16 @@ TEST(IccFormat, MalformedProfilesFailNamingTheFileAndOffset) {
     size_t namedColours = 0, metadata = 0;
     const std::string badNamedColours = damaged("ncl2", namedColours),
                       badMetadata = damaged("dict", metadata);
+    // A dictionary record whose name lies beyond the tag: Little CMS is
+    // never given it.
+    std::string nameBeyondTheTag = written;
+    nameBeyondTheTag.replace(metadata + 16, 4, "\x7f\xff\xff\x00", 4);
     struct Case {
         std::string bytes, message;
     };
     const Case cases[] = {
+        {nameBeyondTheTag,
+         "in.icc: offset " + std::to_string(metadata) + ": the metadata dictionary is damaged"},
         {badNamedColours,
          "in.icc: offset " + std::to_string(namedColours) + ": the named-colour tag is missing or damaged"},
         {badMetadata, "in.icc: offset " + std::to_string(metadata) + ": the metadata dictionary is damaged"},

@@ -161,14 +161,16 @@ Lab LabOfElement(const xmlNode* lab, const Locator& where) {
             std::clamp(Real(Required(lab, "B", where), where), -128.0, 127.0)};
 }
 
-// The illuminant of each colour specification that names one, by its Id.
+// The illuminant of each ColorSpecification element (a set of colour
+// conditions) that names one, by its Id.
 std::map<std::string, std::string> Illuminants(const xmlNode* resources) {
     std::map<std::string, std::string> illuminants;
     const xmlNode* collection = Child(resources, "ColorSpecificationCollection");
-    for (const xmlNode* spec = collection ? collection->children : nullptr; spec; spec = spec->next) {
-        if (!Is(spec, "ColorSpecification")) continue;
-        if (const xmlNode* illuminant = Child(Child(spec, "TristimulusSpec"), "Illuminant"))
-            illuminants[AttributeOf(spec, "Id")] = TextOf(illuminant);
+    for (const xmlNode* conditions = collection ? collection->children : nullptr; conditions;
+         conditions = conditions->next) {
+        if (!Is(conditions, "ColorSpecification")) continue;
+        if (const xmlNode* illuminant = Child(Child(conditions, "TristimulusSpec"), "Illuminant"))
+            illuminants[AttributeOf(conditions, "Id")] = TextOf(illuminant);
     }
     return illuminants;
 }

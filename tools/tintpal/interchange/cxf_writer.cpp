@@ -84,20 +84,19 @@ std::string Hexadecimal(const std::string& bytes) {
     return text;
 }
 
-void WriteSpecifications(XmlOut& out) {
-    struct Specification {
+void WriteColourConditions(XmlOut& out) {
+    struct Conditions {
         const char* id;
         const char* illuminant;
     };
     // sRGB is defined under D65; our CIELAB is the ICC connection space's, D50.
-    const Specification specifications[] = {{cxf::kSrgbSpecification, "D65"},
-                                            {cxf::kLabSpecification, "D50"}};
+    const Conditions allConditions[] = {{cxf::kSrgbConditions, "D65"}, {cxf::kLabConditions, "D50"}};
     out.Start("cc:ColorSpecificationCollection");
-    for (const Specification& specification : specifications) {
+    for (const Conditions& conditions : allConditions) {
         out.Start("cc:ColorSpecification");
-        out.Attribute("Id", specification.id);
+        out.Attribute("Id", conditions.id);
         out.Start("cc:TristimulusSpec");
-        out.Element("cc:Illuminant", specification.illuminant);
+        out.Element("cc:Illuminant", conditions.illuminant);
         out.Element("cc:Observer", "2_Degree");
         out.Element("cc:Method", "unknown");
         out.End();
@@ -124,14 +123,14 @@ void WriteObject(XmlOut& out, const PR_PALETTE_RECORD_V3& record, size_t index, 
 
     out.Start("cc:ColorValues");
     out.Start("cc:ColorSRGB");
-    out.Attribute("ColorSpecification", cxf::kSrgbSpecification);
+    out.Attribute("ColorSpecification", cxf::kSrgbConditions);
     out.Element("cc:R", std::to_string(record.red));
     out.Element("cc:G", std::to_string(record.green));
     out.Element("cc:B", std::to_string(record.blue));
     out.End();
     const Lab lab = converter.LabOf(record.red, record.green, record.blue);
     out.Start("cc:ColorCIELab");
-    out.Attribute("ColorSpecification", cxf::kLabSpecification);
+    out.Attribute("ColorSpecification", cxf::kLabConditions);
     out.Element("cc:L", Fixed(std::max(0.0, lab.L)));
     out.Element("cc:A", Fixed(lab.a));
     out.Element("cc:B", Fixed(lab.b));
@@ -180,7 +179,7 @@ std::string WriteCxf(const ExportSelection& selection) {
     for (size_t i = 0; i < selection.records.size(); ++i)
         WriteObject(out, selection.records[i], i, date, converter);
     out.End();
-    WriteSpecifications(out);
+    WriteColourConditions(out);
     out.End();
     out.Finish();
     return std::string(reinterpret_cast<const char*>(xmlBufferContent(buffer.get())),

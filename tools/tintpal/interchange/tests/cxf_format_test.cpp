@@ -25,10 +25,10 @@ std::string ReadFailure(const std::string& bytes) {
 
 // A CxF3 file of other programs' kind: the default namespace, objects given
 // by the caller.
-std::string OtherCxf(const std::string& objects, const std::string& specifications = "") {
+std::string OtherCxf(const std::string& objects, const std::string& conditions = "") {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<CxF xmlns=\"http://colorexchangeformat.com/CxF3-core\">\n<Resources>\n<ObjectCollection>\n" +
-           objects + "</ObjectCollection>\n" + specifications + "</Resources>\n</CxF>\n";
+           objects + "</ObjectCollection>\n" + conditions + "</Resources>\n</CxF>\n";
 }
 
 TEST(CxfFormat, WrittenFileIsValidAgainstTheCoreSchema) {
@@ -90,13 +90,13 @@ TEST(CxfFormat, OtherProgramsFilesGiveColoursFromSrgbOrD50Lab) {
         "</ColorValues></Object>\n"
         "<Object ObjectType=\"Standard\" Name=\"spectral only\" Id=\"d\"><CreationDate>2020-01-01T00:00:00Z"
         "</CreationDate></Object>\n";
-    const std::string specifications =
+    const std::string conditions =
         "<ColorSpecificationCollection><ColorSpecification Id=\"d50\"><TristimulusSpec><Illuminant>D50"
         "</Illuminant><Observer>2_Degree</Observer><Method>E308_Table5</Method></TristimulusSpec>"
         "</ColorSpecification><ColorSpecification Id=\"d65\"><TristimulusSpec><Illuminant>D65</Illuminant>"
         "<Observer>2_Degree</Observer><Method>E308_Table5</Method></TristimulusSpec></ColorSpecification>"
         "</ColorSpecificationCollection>\n";
-    const ImportedPalette palette = ReadCxf(OtherCxf(objects, specifications), "other.cxf");
+    const ImportedPalette palette = ReadCxf(OtherCxf(objects, conditions), "other.cxf");
     EXPECT_FALSE(palette.carriesSettings);
     ASSERT_EQ(palette.records.size(), 2u);
     const PR_PALETTE_RECORD_V3& srgb = palette.records[0];

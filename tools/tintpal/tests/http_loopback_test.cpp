@@ -28,6 +28,10 @@ protected:
         server_.Post("/echo", [](const httplib::Request& request, httplib::Response& response) {
             response.set_content(request.body, request.get_header_value("Content-Type").c_str());
         });
+        // Headers and body leave as separate writes: with Nagle's algorithm
+        // the body waits for the peer's delayed acknowledgement of the
+        // headers, some 40 ms a request on a kept-alive connection.
+        server_.set_tcp_nodelay(true);
         port_ = server_.bind_to_any_port("127.0.0.1");
         ASSERT_GT(port_, 0) << "no port on 127.0.0.1";
         listener_ = std::thread([this] { server_.listen_after_bind(); });
@@ -51,6 +55,7 @@ protected:
         client.set_connection_timeout(kClientTimeout);
         client.set_read_timeout(kClientTimeout);
         client.set_write_timeout(kClientTimeout);
+        client.set_tcp_nodelay(true);
         return client;
     }
 
@@ -101,8 +106,8 @@ TEST_F(HttpLoopback, EchoesAPostedBody) {
     EXPECT_TRUE(result->body == body) << "the echoed body differs";
 }
 
-// Clients at once, each sending several requests on its own connection, as
-// a browser loads a page's parts: each gets its own body back.
+// Clients at once, each sending several requests on its own kept-alive
+// connection, as a browser loads a page's parts: each gets its own body back.
 TEST_F(HttpLoopback, ServesClientsAtOnce) {
     constexpr unsigned kClients = 4;
     constexpr unsigned kRequestsEach = 3;
@@ -111,6 +116,7 @@ TEST_F(HttpLoopback, ServesClientsAtOnce) {
     for (unsigned c = 0; c < kClients; ++c) {
         clients.emplace_back([this, c, &failures] {
             httplib::Client client = Client();
+            client.set_keep_alive(true);
             for (unsigned r = 0; r < kRequestsEach; ++r) {
                 const std::string body = BinaryBody(10'000 + r, c * kRequestsEach + r);
                 const httplib::Result result = client.Post("/echo", body, "application/octet-stream");

@@ -72,6 +72,9 @@ int main(int argc, char** argv) {
     tool::AddExportCommand(app);
     tool::AddImportCommand(app);
     tool::AddLookupCommand(app);
+#ifdef TINTPAL_TOOL_SERVE
+    tool::AddServeCommand(app);
+#endif
 #ifdef TINTPAL_TOOL_RENDER
     tool::AddRenderCommand(app);
 #endif

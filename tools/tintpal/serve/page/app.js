@@ -11,7 +11,7 @@ const TILE_W = 140, TILE_H = 96, HEADER_H = 36, PAGE = 200;
 
 const state = {
   summary: null, combination: null, type: '', search: '', rows: [], groups: [],
-  cache: new Map(), pending: new Set(), selected: new Set(), open: null, columns: 1,
+  cache: new Map(), pending: new Set(), generation: 0, selected: new Set(), open: null, columns: 1,
 };
 
 // --- requests --------------------------------------------------------------
@@ -118,8 +118,12 @@ function filterQuery(extra) {
 // The groups shown: every combination, or the one chosen; their counts
 // under the type filter and the search come from the server.
 async function reloadGrid() {
+  // Pages asked for under the filters before stay out of the cache.
+  const generation = ++state.generation;
   state.cache.clear();
+  state.pending.clear();
   const answer = await api('GET', '/api/groups?' + filterQuery());
+  if (generation !== state.generation) return;
   state.groups = answer.groups.filter((g) => state.combination === null || settingsLabel(g.settings) === state.combination);
   layoutRows();
 }
@@ -154,17 +158,19 @@ async function loadPage(group, pageNumber) {
   const key = groupKey(group) + '@' + pageNumber;
   if (state.cache.has(key) || state.pending.has(key)) return;
   state.pending.add(key);
+  const generation = state.generation;
   try {
     const params = filterQuery(Object.fromEntries(SETTINGS.map((k) => [k, group.settings[k]])));
     params.set('offset', String(pageNumber * PAGE));
     params.set('limit', String(PAGE));
     const answer = await api('GET', '/api/records?' + params);
+    if (generation !== state.generation) return;
+    state.pending.delete(key);
     state.cache.set(key, answer.records);
     drawVisible();
   } catch (error) {
+    if (generation === state.generation) state.pending.delete(key);
     failed(error);
-  } finally {
-    state.pending.delete(key);
   }
 }
 

@@ -214,7 +214,7 @@ function drawVisible() {
         const header = document.createElement('div');
         header.className = 'group';
         header.style.top = row.top + 'px';
-        header.textContent = `printer ${row.header.settings.printer} · substrate ${row.header.settings.substrate} · resolution ${row.header.settings.resolution} · ink ${row.header.settings.ink} · paper ${row.header.settings.paper} · mode ${row.header.settings.mode} — ${row.header.count.toLocaleString()} records`;
+        header.textContent = `printer ${row.header.settings.printer} · substrate ${row.header.settings.substrate} · resolution ${row.header.settings.resolution} · ink ${row.header.settings.ink} · paper ${row.header.settings.paper} · mode ${row.header.settings.mode} — ${row.header.count.toLocaleString()} record${row.header.count === 1 ? '' : 's'}`;
         drawn.push(header);
         continue;
       }
@@ -349,12 +349,20 @@ async function commitField(field) {
 
 function showRecord(record) {
   $('detail').hidden = false;
-  $('detail-index').textContent = record.index;
   $('detail-edited').hidden = !record.edited;
-  const focused = document.activeElement && document.activeElement.name;
-  buildForm(record);
-  if (focused) { const again = $('detail-form').querySelector(`input[name="${focused}"]`); if (again) again.focus(); }
-  layoutRows();
+  const form = $('detail-form');
+  if (form.dataset.index !== String(record.index)) {
+    $('detail-index').textContent = record.index;
+    form.dataset.index = record.index;
+    buildForm(record);
+    layoutRows();
+    return;
+  }
+  // The same record: its values refreshed in place, what is being typed left alone.
+  for (const field of FIELDS) {
+    const values = field.kind === 'numbers' ? record[field.key] : [record[field.key]];
+    inputsOf(field).forEach((input, i) => { if (input !== document.activeElement) input.value = String(values[i]); });
+  }
 }
 
 async function openRecord(index) {
@@ -371,7 +379,12 @@ async function afterEdit() {
 }
 
 function wireEditor() {
-  $('close').addEventListener('click', () => { state.open = null; $('detail').hidden = true; layoutRows(); });
+  $('close').addEventListener('click', () => {
+    state.open = null;
+    $('detail').hidden = true;
+    delete $('detail-form').dataset.index;
+    layoutRows();
+  });
   $('duplicate').addEventListener('click', async () => {
     try { const copy = await api('POST', `/api/records/${state.open}/duplicate`); await afterEdit(); openRecord(copy.index); } catch (error) { failed(error); }
   });
@@ -379,6 +392,7 @@ function wireEditor() {
     try {
       await api('DELETE', `/api/records/${state.open}`);
       state.open = null; state.selected.clear(); $('detail').hidden = true;
+      delete $('detail-form').dataset.index;
       await afterEdit();
     } catch (error) { failed(error); }
   });
@@ -460,7 +474,7 @@ async function ask() {
     const lookup = document.createElement('p');
     lookup.id = 'lookup-answer';
     if (answer.lookup.found) {
-      lookup.append('Driver answers ', chip(answer.lookup.answer), `${answer.lookup.answer.join(' ')} from record ${answer.lookup.record} “${answer.lookup.name}”`);
+      lookup.append('Driver answers ', chip(answer.lookup.answer), `output ${answer.lookup.answer.join(' ')} from record ${answer.lookup.record} “${answer.lookup.name}”`);
       if (answer.lookup.edited) lookup.append(' ', Object.assign(document.createElement('span'), { className: 'mark', textContent: 'unsaved edit' }));
     } else {
       lookup.append(`Driver: RGB ${answer.rgb.join(' ')} is not in the palette` + (answer.lookup.device ? ' for these device settings' : ''));

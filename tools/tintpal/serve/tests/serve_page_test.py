@@ -145,8 +145,9 @@ def sample_palette(args, folder, shots):
         expected = {r["index"] for r in records if "harbour red 10" in r["name"].lower()}
         wait(driver, lambda d: {int(t.get_attribute("data-index")) for t in tiles(d)} == expected,
              "the %d records named like 'harbour red 10'" % len(expected))
-        search.clear()
-        search.send_keys(Keys.BACKSPACE)
+        search.send_keys(Keys.CONTROL, "a")
+        search.send_keys(Keys.DELETE)
+        wait(driver, lambda d: sum(group_counts(d)) == len(records), "every record again")
 
         # A colour asked: the driver's answer and the nearest records.
         ask = driver.find_element(By.ID, "ask-text")
@@ -167,14 +168,16 @@ def sample_palette(args, folder, shots):
         [t for t in tiles(driver) if t.get_attribute("data-index") == "3"][0].click()
         name = wait(driver, lambda d: d.find_elements(By.CSS_SELECTOR, "#detail-form input[name='name']"),
                     "the record's form")[0]
-        name.clear()
+        name.send_keys(Keys.CONTROL, "a")
         name.send_keys("Edited in the browser", Keys.TAB)
         wait(driver, lambda d: d.find_element(By.ID, "edits").is_displayed(), "the unsaved edit")
         # The limits are checked as a person types.
         red = driver.find_element(By.CSS_SELECTOR, "#detail-form input[name='rgb.0']")
-        red.send_keys("9")
+        red.send_keys(Keys.CONTROL, "a")
+        red.send_keys("256")
         wait(driver, lambda d: "0 to 255" in d.find_element(By.ID, "error-rgb").text, "the RGB limit")
-        red.send_keys(Keys.BACKSPACE)
+        red.send_keys(Keys.BACKSPACE, Keys.BACKSPACE, Keys.BACKSPACE, str(records[3]["rgb"][0]))
+        wait(driver, lambda d: not d.find_element(By.ID, "error-rgb").text, "the RGB limit met")
         driver.find_element(By.ID, "save").click()
         wait(driver, lambda d: d.find_element(By.ID, "message-text").text.startswith("Saved"), "the save")
         saved = tool_json(args.tool, "list", palette, "--format", "json")

@@ -53,9 +53,7 @@ StopRequests::StopRequests() : state_(new State) {
     pthread_sigmask(SIG_BLOCK, &state_->stops, &state_->before);
 }
 
-StopRequests::~StopRequests() {
-    pthread_sigmask(SIG_SETMASK, &state_->before, nullptr);
-}
+StopRequests::~StopRequests() { pthread_sigmask(SIG_SETMASK, &state_->before, nullptr); }
 
 void StopRequests::Wait() {
     int signal = 0;

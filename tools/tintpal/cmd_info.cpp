@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "commands.h"
-#include "palette_problems.h"
 #include "input_file.h"
+#include "palette_problems.h"
 #include "text_output.h"
 #include "tool_support.h"
 

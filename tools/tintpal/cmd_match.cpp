@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "colour_text.h"
 #include "commands.h"
 #include "input_file.h"
-#include "colour_text.h"
 #include "lab_colour.h"
 #include "nearest_colours.h"
 #include "text_encoding.h"
@@ -38,7 +38,8 @@ nlohmann::ordered_json LabJson(const Lab& lab) { return {lab.L, lab.a, lab.b}; }
 void Match(const MatchOptions& options) {
     LabConverter converter;
     std::vector<Query> queries;
-    for (const std::string& text : options.colours) queries.push_back({text, LabOfColourText(text, converter)});
+    for (const std::string& text : options.colours)
+        queries.push_back({text, LabOfColourText(text, converter)});
 
     std::unique_ptr<CTintmatchPalette> palette = OpenPalette(options.path);
     // Each record's Lab once, whatever the number of colours asked.

@@ -113,8 +113,8 @@ void SavePalette(CTintmatchPalette& palette, const std::string& path, const Save
 
 std::string ExportedCsv(CTintmatchPalette& palette, const std::string& shownAs, bool skipType1, int version) {
     ScratchFolder scratch;
-    std::string made = MakeInScratch(scratch, shownAs,
-                                     [&](char* name) { return palette.Export(name, skipType1, version); });
+    std::string made =
+        MakeInScratch(scratch, shownAs, [&](char* name) { return palette.Export(name, skipType1, version); });
     std::ifstream in(made, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) throw Failure(kFailed, "cannot write " + shownAs + ": reading back what was made failed");

@@ -47,18 +47,18 @@ std::vector<RecordProblem> RecordProblems(const CTintmatchPalette& palette) {
         if (!found.second) {
             int first = found.first->second;
             add(i, Label(i, r) + ": never answers; " + Label(first, records[first]) +
-                    " has the same settings and RGB " + std::to_string(r.red) + " " +
-                    std::to_string(r.green) + " " + std::to_string(r.blue));
+                       " has the same settings and RGB " + std::to_string(r.red) + " " +
+                       std::to_string(r.green) + " " + std::to_string(r.blue));
         }
         if (r.printer == 125) {
             auto device = firstForDevice.emplace(DeviceKeyOf(r), i);
             const PR_PALETTE_RECORD_V3& first = records[device.first->second];
             if (!device.second && first.mode != r.mode) {
                 add(i, Label(i, r) + ": never answers in the whole palette; " +
-                        Label(device.first->second, first) +
-                        " has the same colour and device settings in mode " + std::to_string(first.mode) +
-                        ", and the lookup does not compare the mode (only a palette opened for mode " +
-                        std::to_string(r.mode) + " answers with it: lookup --part)");
+                           Label(device.first->second, first) +
+                           " has the same colour and device settings in mode " + std::to_string(first.mode) +
+                           ", and the lookup does not compare the mode (only a palette opened for mode " +
+                           std::to_string(r.mode) + " answers with it: lookup --part)");
             }
         }
         std::string csvProblem = CsvNameProblem(NameOf(r), longestCsvName);

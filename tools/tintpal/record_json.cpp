@@ -12,9 +12,9 @@ namespace {
 // The JSON key of a field: its array's name, or its column.
 const char* KeyOf(const RecordField& field) { return field.jsonArray ? field.jsonArray : field.column; }
 
-std::uint32_t CheckedNumber(const nlohmann::ordered_json& value, const std::string& key, std::uint64_t largest) {
-    if (!value.is_number_integer() || value.get<std::int64_t>() < 0 ||
-        value.get<std::uint64_t>() > largest) {
+std::uint32_t CheckedNumber(const nlohmann::ordered_json& value, const std::string& key,
+                            std::uint64_t largest) {
+    if (!value.is_number_integer() || value.get<std::int64_t>() < 0 || value.get<std::uint64_t>() > largest) {
         throw BadField(key, "expected a whole number from 0 to " + std::to_string(largest));
     }
     return static_cast<std::uint32_t>(value.get<std::uint64_t>());
@@ -33,8 +33,7 @@ void SetName(PR_PALETTE_RECORD_V3& record, const nlohmann::ordered_json& value) 
     if (!value.is_string()) throw BadField("name", "expected text");
     int replaced = 0;
     std::string name = Cp1252FromUtf8(value.get<std::string>(), replaced);
-    if (replaced > 0)
-        throw BadField("name", "Windows-1252, in which names are kept, has no such character");
+    if (replaced > 0) throw BadField("name", "Windows-1252, in which names are kept, has no such character");
     if (name.size() > sizeof record.name)
         throw BadField("name", "at most " + std::to_string(sizeof record.name) + " characters fit");
     if (name.find('\0') != std::string::npos) throw BadField("name", "a name cannot hold a zero byte");

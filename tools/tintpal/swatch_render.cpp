@@ -8,9 +8,9 @@
 #include <cstring>
 #include <vector>
 
+#include "byte_sink.h"
 #include "cairo_owners.h"
 #include "logo_bitmaps.h"
-#include "byte_sink.h"
 #include "print/swatch_layout.h"
 #include "text_encoding.h"
 #include "tool_support.h"

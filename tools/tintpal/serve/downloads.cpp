@@ -52,8 +52,9 @@ const std::vector<std::string>& DownloadFormats() {
     return formats;
 }
 
-Download MakeDownload(const std::string& format, const CTintmatchPalette& palette, const std::vector<int>& indexes,
-                      const std::string& title, [[maybe_unused]] const SettingsFilter& settings) {
+Download MakeDownload(const std::string& format, const CTintmatchPalette& palette,
+                      const std::vector<int>& indexes, const std::string& title,
+                      [[maybe_unused]] const SettingsFilter& settings) {
     CTintmatchPalette chosen;
     if (indexes.empty()) {
         chosen.Append(palette);

@@ -23,7 +23,8 @@ const std::vector<std::string>& DownloadFormats();
 // The records of `palette` (those at `indexes`, or all when it is empty)
 // in `format`. `title` is the palette file's name; `settings` chooses the
 // print-out of the PDF preview. A Failure says why it cannot be made.
-Download MakeDownload(const std::string& format, const CTintmatchPalette& palette, const std::vector<int>& indexes,
-                      const std::string& title, const SettingsFilter& settings);
+Download MakeDownload(const std::string& format, const CTintmatchPalette& palette,
+                      const std::vector<int>& indexes, const std::string& title,
+                      const SettingsFilter& settings);
 
 }  // namespace tool

@@ -72,10 +72,12 @@ PaletteServer::PaletteServer(const ServeOptions& options) : parts_(new Parts(opt
             SetError(response, response.status, "the request could not be read");
         }
     });
-    server.set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
-        AddSafetyHeaders(response);
-        SetError(response, 500, "the server failed while answering; the palette's file and edits are as they were");
-    });
+    server.set_exception_handler(
+        [](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
+            AddSafetyHeaders(response);
+            SetError(response, 500,
+                     "the server failed while answering; the palette's file and edits are as they were");
+        });
     AddRoutes(server, parts.session, parts.guard->Token());
 }
 

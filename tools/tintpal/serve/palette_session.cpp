@@ -129,8 +129,8 @@ LookupAnswer PaletteSession::Lookup(COLORREF colour, OEMDEV* device) {
             ScratchFolder scratch;
             std::string file = scratch.File("lookup.pal");
             if (!current.Save(&file[0]))
-                throw Failure(kFailed, "cannot ask the lookup: the records could not be saved in " +
-                                           scratch.File(""));
+                throw Failure(kFailed,
+                              "cannot ask the lookup: the records could not be saved in " + scratch.File(""));
             lookup_.reset(new CTintmatchPalette());
             lookup_->Open(&file[0]);
         }

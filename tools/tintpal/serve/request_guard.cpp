@@ -73,11 +73,12 @@ bool RequestGuard::Admit(const httplib::Request& request, httplib::Response& res
     const bool write = request.method != "GET" && request.method != "HEAD";
     if (!write && request.path == "/" && request.has_param("token")) {
         if (!SameSecret(request.get_param_value("token"), token_)) {
-            SetError(response, 403, "the token in the address is not this server's: use the address it printed");
+            SetError(response, 403,
+                     "the token in the address is not this server's: use the address it printed");
             return false;
         }
-        response.set_header("Set-Cookie", std::string(kTokenCookie) + "=" + token_ +
-                                              "; Path=/; HttpOnly; SameSite=Strict");
+        response.set_header("Set-Cookie",
+                            std::string(kTokenCookie) + "=" + token_ + "; Path=/; HttpOnly; SameSite=Strict");
         response.set_redirect("/", 303);
         return false;
     }
@@ -90,11 +91,13 @@ bool RequestGuard::Admit(const httplib::Request& request, httplib::Response& res
         return false;
     }
     if (!SameSecret(given, token_)) {
-        SetError(response, 403, "the session's token does not match: open the address that tintpal serve printed");
+        SetError(response, 403,
+                 "the session's token does not match: open the address that tintpal serve printed");
         return false;
     }
     if (write && MediaType(request.get_header_value("Content-Type")) != "application/json") {
-        SetError(response, 415, "a change is sent as JSON (Content-Type: application/json); forms are refused");
+        SetError(response, 415,
+                 "a change is sent as JSON (Content-Type: application/json); forms are refused");
         return false;
     }
     return true;
@@ -110,7 +113,8 @@ void AddSafetyHeaders(httplib::Response& response) {
     response.set_header("Cache-Control", "no-store");
 }
 
-void SetError(httplib::Response& response, int status, const std::string& sentence, const std::string& reason) {
+void SetError(httplib::Response& response, int status, const std::string& sentence,
+              const std::string& reason) {
     nlohmann::ordered_json body = {{"error", sentence}};
     if (!reason.empty()) body["reason"] = reason;
     response.status = status;

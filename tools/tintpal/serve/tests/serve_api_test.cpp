@@ -88,14 +88,15 @@ TEST_F(ServeApi, RefusesWhatItMustAndNamesWhy) {
         {"wrong token in the address", "GET", "/?token=0123", RefusalCase::none, "", "", "", 403, "token"},
         {"another host", "GET", "/api/palette", RefusalCase::cookie, "", "", "attacker.example", 403, "Host"},
         {"no host port", "GET", "/api/palette", RefusalCase::cookie, "", "", "localhost", 403, "Host"},
-        {"form post", "POST", "/api/undo", RefusalCase::header, "application/x-www-form-urlencoded", "a=1", "", 415,
-         "JSON"},
+        {"form post", "POST", "/api/undo", RefusalCase::header, "application/x-www-form-urlencoded", "a=1",
+         "", 415, "JSON"},
         {"text post", "POST", "/api/undo", RefusalCase::header, "text/plain", "{}", "", 415, "JSON"},
-        {"write with the cookie only", "POST", "/api/undo", RefusalCase::cookie, "application/json", "{}", "", 401,
-         "X-Tintpal-Token"},
-        {"write with a wrong token", "POST", "/api/undo", RefusalCase::wrongHeader, "application/json", "{}", "",
-         403, "token"},
-        {"body too large", "POST", "/api/ask", RefusalCase::header, "application/json", large, "", 413, "1 MiB"},
+        {"write with the cookie only", "POST", "/api/undo", RefusalCase::cookie, "application/json", "{}", "",
+         401, "X-Tintpal-Token"},
+        {"write with a wrong token", "POST", "/api/undo", RefusalCase::wrongHeader, "application/json", "{}",
+         "", 403, "token"},
+        {"body too large", "POST", "/api/ask", RefusalCase::header, "application/json", large, "", 413,
+         "1 MiB"},
         {"nothing there", "GET", "/api/nothing", RefusalCase::cookie, "", "", "", 404, "/api/nothing"},
         {"no such record", "GET", "/api/records/301", RefusalCase::cookie, "", "", "", 404, "301"},
         {"body not JSON", "POST", "/api/ask", RefusalCase::header, "application/json", "{", "", 400, "JSON"},
@@ -103,20 +104,20 @@ TEST_F(ServeApi, RefusesWhatItMustAndNamesWhy) {
         {"bad offset", "GET", "/api/records?offset=-1", RefusalCase::cookie, "", "", "", 400, "offset"},
         {"rgb out of range", "PATCH", "/api/records/0", RefusalCase::header, "application/json",
          R"({"rgb": [1, 2, 256]})", "", 400, "rgb"},
-        {"rgb too short", "PATCH", "/api/records/0", RefusalCase::header, "application/json", R"({"rgb": [1, 2]})",
-         "", 400, "rgb"},
+        {"rgb too short", "PATCH", "/api/records/0", RefusalCase::header, "application/json",
+         R"({"rgb": [1, 2]})", "", 400, "rgb"},
         {"ink amount not a number", "PATCH", "/api/records/0", RefusalCase::header, "application/json",
          R"({"output": [1, 2, 3, 4, 5, 6, 7, "8"]})", "", 400, "output"},
-        {"name not text", "PATCH", "/api/records/0", RefusalCase::header, "application/json", R"({"name": 5})", "",
-         400, "name"},
+        {"name not text", "PATCH", "/api/records/0", RefusalCase::header, "application/json",
+         R"({"name": 5})", "", 400, "name"},
         {"name beyond Windows-1252", "PATCH", "/api/records/0", RefusalCase::header, "application/json",
          R"({"name": "\u4e2d"})", "", 400, "name"},
         {"name too long", "PATCH", "/api/records/0", RefusalCase::header, "application/json",
          R"({"name": ")" + std::string(105, 'n') + "\"}", "", 400, "name"},
-        {"unknown field", "PATCH", "/api/records/0", RefusalCase::header, "application/json", R"({"colour": 1})",
+        {"unknown field", "PATCH", "/api/records/0", RefusalCase::header, "application/json",
+         R"({"colour": 1})", "", 400, "colour"},
+        {"bad colour", "POST", "/api/ask", RefusalCase::header, "application/json", R"({"colour": "#12"})",
          "", 400, "colour"},
-        {"bad colour", "POST", "/api/ask", RefusalCase::header, "application/json", R"({"colour": "#12"})", "", 400,
-         "colour"},
         {"bad device", "POST", "/api/ask", RefusalCase::header, "application/json",
          R"({"colour": "#FFFFFF", "device": {"substrate": 1}})", "", 400, "resolution"},
         {"unknown format", "POST", "/api/download", RefusalCase::header, "application/json",
@@ -130,20 +131,22 @@ TEST_F(ServeApi, RefusesWhatItMustAndNamesWhy) {
         httplib::Headers headers;
         if (c.token == RefusalCase::cookie) headers = Reading();
         if (c.token == RefusalCase::header) headers = Writing();
-        if (c.token == RefusalCase::wrongCookie) headers = {{"Cookie", "tintpal_token=" + std::string(64, 'a')}};
+        if (c.token == RefusalCase::wrongCookie)
+            headers = {{"Cookie", "tintpal_token=" + std::string(64, 'a')}};
         if (c.token == RefusalCase::wrongHeader) headers = {{"X-Tintpal-Token", std::string(64, 'a')}};
         if (!c.host.empty()) headers.emplace("Host", c.host);
-        httplib::Result result =
-            c.method == "GET"     ? client_->Get(c.path.c_str(), headers)
-            : c.method == "PATCH" ? client_->Patch(c.path.c_str(), headers, c.body, c.contentType.c_str())
-                                  : client_->Post(c.path.c_str(), headers, c.body, c.contentType.c_str());
+        httplib::Result result = c.method == "GET" ? client_->Get(c.path.c_str(), headers)
+                                 : c.method == "PATCH"
+                                     ? client_->Patch(c.path.c_str(), headers, c.body, c.contentType.c_str())
+                                     : client_->Post(c.path.c_str(), headers, c.body, c.contentType.c_str());
         ASSERT_TRUE(result) << httplib::to_string(result.error());
         EXPECT_EQ(result->status, c.status);
         EXPECT_EQ(result->get_header_value("Content-Type"), "application/json");
         Json body = Json::parse(result->body, nullptr, false);
         ASSERT_TRUE(body.is_object() && body.contains("error")) << result->body;
         EXPECT_NE(body["error"].get<std::string>().find(c.errorMentions), std::string::npos) << body["error"];
-        EXPECT_NE(result->get_header_value("Content-Security-Policy").find("default-src 'self'"), std::string::npos);
+        EXPECT_NE(result->get_header_value("Content-Security-Policy").find("default-src 'self'"),
+                  std::string::npos);
     }
     // Nothing refused changed anything.
     EXPECT_EQ(BodyOf(Get("/api/palette"))["unsaved_edits"], 0);
@@ -163,13 +166,15 @@ TEST_F(ServeApi, FirstLoadMovesTheTokenIntoAStrictCookie) {
         httplib::Result page = Get(path);
         ASSERT_TRUE(page);
         EXPECT_EQ(page->status, 200);
-        EXPECT_NE(page->get_header_value("Content-Security-Policy").find("script-src 'self'"), std::string::npos);
+        EXPECT_NE(page->get_header_value("Content-Security-Policy").find("script-src 'self'"),
+                  std::string::npos);
         EXPECT_EQ(page->body.find("<script>"), std::string::npos);
     }
     // The page carries the token for its script's writes.
     EXPECT_NE(Get("/")->body.find("content=\"" + server_->Token() + "\""), std::string::npos);
-    httplib::Result local = client_->Get("/api/palette", {{"Cookie", "tintpal_token=" + server_->Token()},
-                                                          {"Host", "localhost:" + std::to_string(server_->Port())}});
+    httplib::Result local =
+        client_->Get("/api/palette", {{"Cookie", "tintpal_token=" + server_->Token()},
+                                      {"Host", "localhost:" + std::to_string(server_->Port())}});
     ASSERT_TRUE(local);
     EXPECT_EQ(local->status, 200);
 }
@@ -211,7 +216,8 @@ TEST_F(ServeApi, AskingSeesUnsavedEditsAndUndoTakesThemBack) {
     Json before = BodyOf(Send("POST", "/api/ask", question));
     EXPECT_FALSE(before["lookup"]["found"]);
 
-    Json edited = BodyOf(Send("PATCH", "/api/records/7", {{"rgb", {1, 2, 3}}, {"output", {9, 8, 7, 6, 5, 4, 3, 2}}}));
+    Json edited =
+        BodyOf(Send("PATCH", "/api/records/7", {{"rgb", {1, 2, 3}}, {"output", {9, 8, 7, 6, 5, 4, 3, 2}}}));
     EXPECT_TRUE(edited["edited"]);
     Json after = BodyOf(Send("POST", "/api/ask", question));
     ASSERT_TRUE(after["lookup"]["found"]);
@@ -230,13 +236,13 @@ TEST_F(ServeApi, AskingSeesUnsavedEditsAndUndoTakesThemBack) {
     EXPECT_EQ(copy["name"], BodyOf(Get("/api/records/0"))["name"]);
     ASSERT_EQ(Send("DELETE", "/api/records/5", Json::object())->status, 200);
     EXPECT_EQ(BodyOf(Get("/api/palette"))["unsaved_edits"], 4);
-    for (int undo = 0; undo < 4; ++undo) EXPECT_TRUE(BodyOf(Send("POST", "/api/undo", Json::object()))["undone"]);
+    for (int undo = 0; undo < 4; ++undo)
+        EXPECT_TRUE(BodyOf(Send("POST", "/api/undo", Json::object()))["undone"]);
     EXPECT_FALSE(BodyOf(Send("POST", "/api/undo", Json::object()))["undone"]);
     CTintmatchPalette disk = OnDisk();
     Json summary = BodyOf(Get("/api/palette"));
     EXPECT_EQ(summary["count"], disk.GetSize());
-    EXPECT_EQ(BodyOf(Get("/api/records/7"))["rgb"],
-              Json::array({disk[7].red, disk[7].green, disk[7].blue}));
+    EXPECT_EQ(BodyOf(Get("/api/records/7"))["rgb"], Json::array({disk[7].red, disk[7].green, disk[7].blue}));
     EXPECT_FALSE(BodyOf(Send("POST", "/api/ask", question))["lookup"]["found"]);
 
     // A Lab colour asks the lookup for the sRGB colour nearest to it.

@@ -4,7 +4,8 @@
 On the sample palette: the tiles, a filter, the search, a colour asked,
 a record edited and saved (then read back with the tool). On a palette of
 100,000 records: the first tiles show and scrolling loads more.
-With --screenshots DIR, it leaves the page, a filter and the match panel there.
+With --screenshots DIR, it leaves the page, a filter, the match panel and
+the record's form there.
 
 usage: serve_page_test.py TINTPAL SAMPLE_CSV [--screenshots DIR]
 """
@@ -171,6 +172,8 @@ def sample_palette(args, folder, shots):
         name.send_keys(Keys.CONTROL, "a")
         name.send_keys("Edited in the browser", Keys.TAB)
         wait(driver, lambda d: d.find_element(By.ID, "edits").is_displayed(), "the unsaved edit")
+        if shots:
+            driver.save_screenshot(os.path.join(shots, "serve-edit.png"))
         # The limits are checked as a person types.
         red = driver.find_element(By.CSS_SELECTOR, "#detail-form input[name='rgb.0']")
         red.send_keys(Keys.CONTROL, "a")

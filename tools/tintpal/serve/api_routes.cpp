@@ -46,7 +46,8 @@ struct Refusal {
 
 void Answer(httplib::Response& response, const Json& body, int status = 200) {
     response.status = status;
-    response.set_content(body.dump(), "application/json");
+    // A file's name need not be UTF-8: such bytes are replaced, never a failure.
+    response.set_content(body.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json");
 }
 
 Json BodyOf(const httplib::Request& request) {
@@ -158,9 +159,9 @@ Json Summary(const PaletteSession& session) {
     for (const auto& entry : types) typeList.push_back({{"type", entry.first}, {"count", entry.second}});
     Json problems = Json::array();
     for (const std::string& oddity : session.Oddities())
-        problems.push_back({{"record", nullptr}, {"text", oddity}});
+        problems.push_back({{"record", nullptr}, {"text", Utf8FromShown(oddity)}});
     for (const RecordProblem& problem : RecordProblems(palette))
-        problems.push_back({{"record", problem.record}, {"text", Utf8FromCp1252(problem.sentence)}});
+        problems.push_back({{"record", problem.record}, {"text", Utf8FromShown(problem.sentence)}});
     bool match = false;
 #ifdef TINTPAL_TOOL_INTERCHANGE
     match = true;
@@ -392,6 +393,9 @@ httplib::Server::Handler Locked(PaletteSession& session, Handler handler) {
             handler(request, response);
         } catch (const Refusal& refusal) {
             SetError(response, refusal.status, refusal.sentence);
+        } catch (const nlohmann::json::exception&) {
+            SetError(response, 400,
+                     "a field of the request is not of the kind expected (text, number, list)");
         } catch (const Failure& failure) {
             SetError(response, 500, std::string(failure.what()) + " (the edits on the page are kept)");
         }

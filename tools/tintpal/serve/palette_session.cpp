@@ -166,12 +166,16 @@ SaveOutcome PaletteSession::Save(bool acceptLosses) {
     }
     TrialSave trial(*palette_, path_);
     if (!trial.Misread().empty()) return {SaveRefusal::misread, trial.Misread() + ": nothing was saved"};
-    if (!trial.Losses().empty() && !acceptLosses) return {SaveRefusal::losses, trial.Losses()};
+    // What the file held beyond its records is not written again either.
+    std::string losses = trial.Losses();
+    for (const std::string& oddity : oddities_)
+        losses += (losses.empty() ? "" : "; ") + oddity + ", and saving leaves them out";
+    if (!losses.empty() && !acceptLosses) return {SaveRefusal::losses, losses};
     output.WriteContentsOf(trial.Made());
     output.Commit();
     // The records as the file now holds them: a layout may not keep them all.
     Load();
-    return {SaveRefusal::none, trial.Losses()};
+    return {SaveRefusal::none, losses};
 }
 
 }  // namespace tool

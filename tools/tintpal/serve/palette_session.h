@@ -18,7 +18,8 @@ namespace tool {
 enum class SaveRefusal {
     none,
     changedOnDisk,  // the file is not what was loaded: reload or keep editing
-    losses,         // the layout does not keep every field; asked again with acceptLosses
+    losses,         // the layout does not keep every field, or the file held more than its
+                    // records; asked again with acceptLosses
     misread,        // the file would be read back in another layout
 };
 

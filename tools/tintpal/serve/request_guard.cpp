@@ -118,7 +118,8 @@ void SetError(httplib::Response& response, int status, const std::string& senten
     nlohmann::ordered_json body = {{"error", sentence}};
     if (!reason.empty()) body["reason"] = reason;
     response.status = status;
-    response.set_content(body.dump(), "application/json");
+    response.set_content(body.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace),
+                         "application/json");
 }
 
 }  // namespace tool

@@ -252,7 +252,10 @@ TEST_F(ServeApi, AskingSeesUnsavedEditsAndUndoTakesThemBack) {
 }
 
 TEST_F(ServeApi, SavesThroughTheWriterAndTheLibraryReadsItBack) {
-    ASSERT_EQ(Send("PATCH", "/api/records/3", {{"name", "Saved Blue"}, {"rgb", {10, 20, 30}}})->status, 200);
+    // A name in UTF-8 on the page is Windows-1252 in the file.
+    ASSERT_EQ(
+        Send("PATCH", "/api/records/3", {{"name", "Saved Bl\u00fc \u20ac"}, {"rgb", {10, 20, 30}}})->status,
+        200);
     ASSERT_EQ(Send("DELETE", "/api/records/0", Json::object())->status, 200);
     httplib::Result saved = Send("POST", "/api/save", Json::object());
     ASSERT_TRUE(saved);
@@ -261,7 +264,7 @@ TEST_F(ServeApi, SavesThroughTheWriterAndTheLibraryReadsItBack) {
     CTintmatchPalette disk = OnDisk();
     ASSERT_EQ(disk.GetSize(), 300);
     EXPECT_EQ(disk.GetVersion(), TINTPAL_CURRENT_VERSION);
-    EXPECT_STREQ(disk[2].name, "Saved Blue");
+    EXPECT_STREQ(disk[2].name, "Saved Bl\xfc \x80");
     EXPECT_EQ(disk[2].red, 10);
     EXPECT_EQ(disk[2].blue, 30);
     EXPECT_TRUE(LeftOver(dir_.Path()).empty());
@@ -310,6 +313,24 @@ TEST_F(ServeApi, WarnsBeforeALegacyLayoutLosesAnEdit) {
     ASSERT_EQ(saved->status, 200) << saved->body;
     EXPECT_FALSE(BodyOf(saved)["note"].get<std::string>().empty());
     EXPECT_EQ(OnDisk().GetVersion(), 0);
+}
+
+TEST_F(ServeApi, ShowsBytesAfterTheLastRecordAndSavesWithoutThemOnlyWhenTold) {
+    Stop();
+    WriteFileBytes(path_, ReadFileBytes(path_) + "abc");
+    Start();
+    Json problems = BodyOf(Get("/api/palette"))["problems"];
+    ASSERT_TRUE(problems[0]["record"].is_null());
+    EXPECT_NE(problems[0]["text"].get<std::string>().find("3 bytes after the last whole record"),
+              std::string::npos);
+    const std::string before = ReadFileBytes(path_);
+    httplib::Result warned = Send("POST", "/api/save", Json::object());
+    EXPECT_EQ(warned->status, 409);
+    EXPECT_EQ(BodyOf(warned)["reason"], "losses");
+    EXPECT_EQ(ReadFileBytes(path_), before);
+    ASSERT_EQ(Send("POST", "/api/save", {{"accept_losses", true}})->status, 200);
+    EXPECT_EQ(ReadFileBytes(path_).size(), before.size() - 3);
+    EXPECT_TRUE(BodyOf(Get("/api/palette"))["problems"][0]["record"].is_number());
 }
 
 TEST_F(ServeApi, DownloadsAreTheToolsOwnFiles) {

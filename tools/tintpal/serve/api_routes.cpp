@@ -7,9 +7,11 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "downloads.h"
@@ -250,16 +252,38 @@ PR_PALETTE_RECORD_V3 Changed(const PR_PALETTE_RECORD_V3& record, const Json& cha
     }
 }
 
+#ifdef TINTPAL_TOOL_INTERCHANGE
+// Each colour's Lab, converted once: the records' colours stay the same from
+// one question to the next. Used under the session's lock.
+class LabCache {
+public:
+    const LabConverter& Converter() const { return converter_; }
+    const Lab& Of(const PR_PALETTE_RECORD_V3& record) {
+        const std::uint32_t key =
+            static_cast<std::uint32_t>(record.red | record.green << 8 | record.blue << 16);
+        auto found = labs_.find(key);
+        if (found != labs_.end()) return found->second;
+        return labs_.emplace(key, converter_.LabOf(record.red, record.green, record.blue)).first->second;
+    }
+
+private:
+    LabConverter converter_;
+    std::unordered_map<std::uint32_t, Lab> labs_;
+};
+#else
+class LabCache {};
+#endif
+
 // The colour asked: the RGB given to the driver's lookup and, natively, the
 // records nearest to it by CIEDE2000, as match finds them.
-Json Ask(PaletteSession& session, const Json& body) {
+Json Ask(PaletteSession& session, const Json& body, [[maybe_unused]] LabCache& cache) {
     if (!body.contains("colour") || !body["colour"].is_string())
         throw Refusal{400, "colour: expected #RRGGBB, R,G,B or lab:L,a,b"};
     const std::string text = body["colour"].get<std::string>();
     Json answer = {{"colour", text}};
     COLORREF rgb = 0;
 #ifdef TINTPAL_TOOL_INTERCHANGE
-    LabConverter converter;
+    const LabConverter& converter = cache.Converter();
     Lab lab;
 #endif
     try {
@@ -319,7 +343,7 @@ Json Ask(PaletteSession& session, const Json& body) {
         const PR_PALETTE_RECORD_V3& record = palette.GetData()[i];
         if (!filter.Matches(record)) continue;
         indexes.push_back(i);
-        labs.push_back(converter.LabOf(record.red, record.green, record.blue));
+        labs.push_back(cache.Of(record));
     }
     Json matches = Json::array();
     for (const NearColour& near : NearestColours(labs, lab, static_cast<size_t>(count))) {
@@ -457,9 +481,10 @@ void AddRoutes(httplib::Server& server, PaletteSession& session, const std::stri
                     bool undone = session.Undo();
                     Answer(response, {{"undone", undone}, {"unsaved_edits", session.UnsavedEdits()}});
                 }));
-    server.Post("/api/ask",
-                Locked(session, [&session](const httplib::Request& request, httplib::Response& response) {
-                    Answer(response, Ask(session, BodyOf(request)));
+    auto labs = std::make_shared<LabCache>();
+    server.Post("/api/ask", Locked(session, [&session, labs](const httplib::Request& request,
+                                                             httplib::Response& response) {
+                    Answer(response, Ask(session, BodyOf(request), *labs));
                 }));
     server.Post("/api/save",
                 Locked(session, [&session](const httplib::Request& request, httplib::Response& response) {

@@ -6,6 +6,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -26,8 +27,13 @@ const int kRecords = 20000;
 const int kRecordsPerClient = 16;  // each client edits only its own
 const int kSaveEvery = 100;        // a client's every 100th request saves
 
+// The kinds of request, as the figures name them.
+const char* const kKinds[] = {"window of records", "colour asked", "record edited", "save"};
+enum Kind { window, ask, edit, save };
+
 struct ClientResult {
     std::vector<double> latenciesMs;
+    std::vector<double> latenciesOfKindMs[4];
     int failures = 0;
     std::string firstFailure;
     // The last RGB the client gave each of its records.
@@ -65,29 +71,38 @@ void RunClient(int port, const std::string& token, int client, ClientResult& res
     for (int n = 0; n < kRequestsPerClient; ++n) {
         const int kind = static_cast<int>(random() % 100);
         const auto start = std::chrono::steady_clock::now();
-        httplib::Result answer;
         int owned = -1;
         std::array<int, 3> rgb = {};
-        if (n % kSaveEvery == kSaveEvery - 1) {
-            answer = http.Post("/api/save", writing, "{}", "application/json");
-        } else if (kind < 55) {
-            const std::string path = "/api/records?limit=60&offset=" + std::to_string(random() % kRecords);
-            answer = http.Get(path.c_str(), reading);
-        } else if (kind < 80) {
-            const std::string body = nlohmann::json{
-                {"colour", std::to_string(random() % 256) + "," + std::to_string(random() % 256) +
-                               ",7"}}.dump();
-            answer = http.Post("/api/ask", writing, body, "application/json");
-        } else {
+        Kind sent = window;
+        auto send = [&]() -> httplib::Result {
+            if (n % kSaveEvery == kSaveEvery - 1) {
+                sent = save;
+                return http.Post("/api/save", writing, "{}", "application/json");
+            }
+            if (kind < 55) {
+                const std::string path =
+                    "/api/records?limit=60&offset=" + std::to_string(random() % kRecords);
+                return http.Get(path.c_str(), reading);
+            }
+            if (kind < 80) {
+                sent = ask;
+                const std::string colour =
+                    std::to_string(random() % 256) + "," + std::to_string(random() % 256) + ",7";
+                return http.Post("/api/ask", writing, nlohmann::json{{"colour", colour}}.dump(),
+                                 "application/json");
+            }
+            sent = edit;
             owned = static_cast<int>(random() % kRecordsPerClient);
             rgb = {static_cast<int>(random() % 256), static_cast<int>(random() % 256), client};
             const int index = client * kRecordsPerClient + owned;
-            answer = http.Patch(("/api/records/" + std::to_string(index)).c_str(), writing,
-                                nlohmann::json{{"rgb", rgb}}.dump(), "application/json");
-        }
+            return http.Patch(("/api/records/" + std::to_string(index)).c_str(), writing,
+                              nlohmann::json{{"rgb", rgb}}.dump(), "application/json");
+        };
+        const httplib::Result answer = send();
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         result.latenciesMs.push_back(ms);
+        result.latenciesOfKindMs[sent].push_back(ms);
         if (!answer || answer->status < 200 || answer->status > 299) {
             if (result.failures++ == 0) {
                 result.firstFailure = answer ? std::to_string(answer->status) + " " + answer->body
@@ -155,6 +170,14 @@ int main() {
         "percentile %.2f ms, max %.2f ms\n",
         kClients, kRequestsPerClient, kRecords, static_cast<double>(latencies.size()) / seconds,
         Percentile(latencies, 0.5), Percentile(latencies, 0.99), Percentile(latencies, 1.0));
+    for (int kind = window; kind <= save; ++kind) {
+        std::vector<double> ofKind;
+        for (const ClientResult& result : results)
+            ofKind.insert(ofKind.end(), result.latenciesOfKindMs[kind].begin(),
+                          result.latenciesOfKindMs[kind].end());
+        std::printf("  %-18s %5zu requests, median %.2f ms, 99th percentile %.2f ms\n", kKinds[kind],
+                    ofKind.size(), Percentile(ofKind, 0.5), Percentile(ofKind, 0.99));
+    }
     std::printf("failed requests: %d, saved edits lost: %d, records in the file: %d of %d\n", failures, lost,
                 saved.GetSize(), kRecords);
     return failures == 0 && lost == 0 && saved.GetSize() == kRecords ? 0 : 1;

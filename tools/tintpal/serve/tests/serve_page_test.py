@@ -19,6 +19,7 @@ import sys
 import tempfile
 
 from selenium import webdriver
+from selenium.common.exceptions import StaleElementReferenceException, TimeoutException
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
@@ -66,14 +67,17 @@ def browser():
 
 
 def wait(driver, condition, what):
+    # An element that the page redrew while it was read is read again.
     try:
-        return WebDriverWait(driver, WAIT).until(lambda d: condition(d))
-    except Exception:
+        return WebDriverWait(driver, WAIT, ignored_exceptions=[StaleElementReferenceException]).until(condition)
+    except TimeoutException:
         fail("the page did not show %s within %d s" % (what, WAIT))
 
 
-def tiles(driver):
-    return driver.find_elements(By.CSS_SELECTOR, ".tile")
+def shown(driver):
+    """The record numbers of the tiles drawn, read in one step: the grid
+    redraws its tiles as records arrive."""
+    return driver.execute_script("return [...document.querySelectorAll('.tile')].map((t) => Number(t.dataset.index))")
 
 
 def group_counts(driver):
@@ -86,8 +90,8 @@ def seen_by_scrolling(driver):
     seen = set()
     driver.execute_script("document.getElementById('grid').scrollTop = 0")
     while True:
-        wait(driver, lambda d: tiles(d) and not d.execute_script("return state.pending.size"), "the tiles on screen")
-        seen.update(int(t.get_attribute("data-index")) for t in tiles(driver))
+        wait(driver, lambda d: shown(d) and not d.execute_script("return state.pending.size"), "the tiles on screen")
+        seen.update(shown(driver))
         moved = driver.execute_script(
             "const g = document.getElementById('grid'); const before = g.scrollTop;"
             "g.scrollTop += g.clientHeight; g.dispatchEvent(new Event('scroll')); return g.scrollTop > before")
@@ -120,7 +124,7 @@ def sample_palette(args, folder, shots):
             fail("scrolling showed %d of the %d records" % (len(seen), len(records)))
         driver.execute_script("document.getElementById('grid').scrollTop = 0")
         if shots:
-            wait(driver, lambda d: tiles(d), "the first tiles")
+            wait(driver, lambda d: shown(d), "the first tiles")
             driver.save_screenshot(os.path.join(shots, "serve-palette.png"))
 
         # A settings combination: one group of its records.
@@ -133,7 +137,7 @@ def sample_palette(args, folder, shots):
         driver.find_element(By.CSS_SELECTOR, "#type-filter option[value='1']").click()
         type1 = [r for r in ink4 if r["type"] == 1]
         wait(driver, lambda d: group_counts(d) == [len(type1)], "the records of type 1")
-        wait(driver, lambda d: {int(t.get_attribute("data-index")) for t in tiles(d)} == {r["index"] for r in type1},
+        wait(driver, lambda d: set(shown(d)) == {r["index"] for r in type1},
              "the tiles of records %s" % [r["index"] for r in type1])
         if shots:
             driver.save_screenshot(os.path.join(shots, "serve-filter.png"))
@@ -144,7 +148,7 @@ def sample_palette(args, folder, shots):
         search = driver.find_element(By.ID, "search")
         search.send_keys("harbour red 10")
         expected = {r["index"] for r in records if "harbour red 10" in r["name"].lower()}
-        wait(driver, lambda d: {int(t.get_attribute("data-index")) for t in tiles(d)} == expected,
+        wait(driver, lambda d: set(shown(d)) == expected,
              "the %d records named like 'harbour red 10'" % len(expected))
         search.send_keys(Keys.CONTROL, "a")
         search.send_keys(Keys.DELETE)
@@ -165,8 +169,8 @@ def sample_palette(args, folder, shots):
             driver.save_screenshot(os.path.join(shots, "serve-match.png"))
 
         # A record edited through the form, and saved.
-        wait(driver, lambda d: [t for t in tiles(d) if t.get_attribute("data-index") == "3"], "record 3")
-        [t for t in tiles(driver) if t.get_attribute("data-index") == "3"][0].click()
+        wait(driver, lambda d: d.find_element(By.CSS_SELECTOR, ".tile[data-index='3']").click() or True,
+             "record 3 to click")
         name = wait(driver, lambda d: d.find_elements(By.CSS_SELECTOR, "#detail-form input[name='name']"),
                     "the record's form")[0]
         name.send_keys(Keys.CONTROL, "a")
@@ -212,13 +216,13 @@ def large_palette(args, folder):
              "the palette of 100,000 records")
         if sum(group_counts(driver)) != 100000:
             fail("the groups count %s" % group_counts(driver))
-        wait(driver, lambda d: tiles(d), "the first tiles")
-        if len(tiles(driver)) > 2000:
-            fail("%d tiles are drawn at once: the grid draws more than the screen" % len(tiles(driver)))
-        first = {int(t.get_attribute("data-index")) for t in tiles(driver)}
+        wait(driver, lambda d: shown(d), "the first tiles")
+        first = shown(driver)
+        if len(first) > 2000:
+            fail("%d tiles are drawn at once: the grid draws more than the screen" % len(first))
         driver.execute_script("const g = document.getElementById('grid'); g.scrollTop = g.scrollHeight * 0.6;")
-        wait(driver, lambda d: tiles(d) and not d.execute_script("return state.pending.size") and
-             min(int(t.get_attribute("data-index")) for t in tiles(d)) > max(first), "tiles further down")
+        wait(driver, lambda d: shown(d) and not d.execute_script("return state.pending.size") and
+             min(shown(d)) > max(first), "tiles further down")
     finally:
         driver.quit()
         code, err = served.stop()

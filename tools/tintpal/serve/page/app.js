@@ -11,7 +11,7 @@ const TILE_W = 140, TILE_H = 96, HEADER_H = 36, PAGE = 200;
 
 const state = {
   summary: null, combination: null, type: '', search: '', rows: [], groups: [],
-  cache: new Map(), pending: new Set(), generation: 0, selected: new Set(), open: null, columns: 1,
+  cache: new Map(), previous: new Map(), pending: new Set(), generation: 0, selected: new Set(), open: null, columns: 1,
 };
 
 // --- requests --------------------------------------------------------------
@@ -120,8 +120,11 @@ function filterQuery(extra) {
 async function reloadGrid() {
   // Pages asked for under the filters before stay out of the cache.
   const generation = ++state.generation;
-  state.cache.clear();
+  // The records drawn until now stay on screen until their pages come again.
+  state.previous = state.cache;
+  state.cache = new Map();
   state.pending.clear();
+  $('tooltip').hidden = true;
   const answer = await api('GET', '/api/groups?' + filterQuery());
   if (generation !== state.generation) return;
   state.groups = answer.groups.filter((g) => state.combination === null || settingsLabel(g.settings) === state.combination);
@@ -149,8 +152,8 @@ function layoutRows() {
 function groupKey(group) { return settingsLabel(group.settings); }
 
 // The record at position `at` of a group, or undefined until its page is loaded.
-function recordAt(group, at) {
-  const page = state.cache.get(groupKey(group) + '@' + Math.floor(at / PAGE));
+function recordAt(group, at, cache = state.cache) {
+  const page = cache.get(groupKey(group) + '@' + Math.floor(at / PAGE));
   return page ? page[at % PAGE] : undefined;
 }
 
@@ -220,8 +223,12 @@ function drawVisible() {
       }
       for (let c = 0; c < state.columns && row.start + c < row.group.count; ++c) {
         const at = row.start + c;
-        const record = recordAt(row.group, at);
-        if (record === undefined) { loadPage(row.group, Math.floor(at / PAGE)); continue; }
+        let record = recordAt(row.group, at);
+        if (record === undefined) {
+          loadPage(row.group, Math.floor(at / PAGE));
+          record = recordAt(row.group, at, state.previous);
+          if (record === undefined) continue;
+        }
         const tile = tileFor(record);
         tile.style.top = (row.top + 4) + 'px';
         tile.style.left = (8 + c * TILE_W) + 'px';
@@ -262,6 +269,7 @@ function wireGrid() {
       return;
     }
     state.selected = new Set([index]);
+    $('tooltip').hidden = true;
     openRecord(index);
   });
 }

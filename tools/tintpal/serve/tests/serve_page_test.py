@@ -176,6 +176,7 @@ def sample_palette(args, folder, shots):
         name.send_keys(Keys.CONTROL, "a")
         name.send_keys("Edited in the browser", Keys.TAB)
         wait(driver, lambda d: d.find_element(By.ID, "edits").is_displayed(), "the unsaved edit")
+        wait(driver, lambda d: 3 in shown(d) and not d.execute_script("return state.pending.size"), "the grid again")
         if shots:
             driver.save_screenshot(os.path.join(shots, "serve-edit.png"))
         # The limits are checked as a person types.

@@ -17,6 +17,8 @@ import signal
 import subprocess
 import sys
 import tempfile
+import urllib.error
+import urllib.request
 
 from selenium import webdriver
 from selenium.common.exceptions import StaleElementReferenceException, TimeoutException
@@ -35,14 +37,15 @@ def fail(message):
 class Served:
     """tintpal serve FILE as a child; its one line gives the address."""
 
-    def __init__(self, tool, palette):
-        self.process = subprocess.Popen([tool, "serve", palette], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    def __init__(self, tool, palette, options=(), address="127.0.0.1"):
+        self.process = subprocess.Popen([tool, "serve", palette, *options], stdout=subprocess.PIPE,
+                                        stderr=subprocess.PIPE)
         ready, _, _ = select.select([self.process.stdout], [], [], WAIT)
         if not ready:
             self.stop()
             fail("tintpal serve printed no address within %d s" % WAIT)
         line = self.process.stdout.readline().decode()
-        if not line.startswith("Serving " + palette + " at http://127.0.0.1:"):
+        if not line.startswith("Serving " + palette + " at http://" + address + ":"):
             self.stop()
             fail("unexpected first line: %r" % line)
         self.url = line.rsplit(" ", 1)[1].strip()
@@ -191,11 +194,42 @@ def sample_palette(args, folder, shots):
         saved = tool_json(args.tool, "list", palette, "--format", "json")
         if saved[3]["name"] != "Edited in the browser" or saved[3]["rgb"] != records[3]["rgb"]:
             fail("the file holds %r" % saved[3])
+        # An edit left unsaved is named when Ctrl+C stops the server.
+        name = driver.find_element(By.CSS_SELECTOR, "#detail-form input[name='name']")
+        name.send_keys(Keys.CONTROL, "a")
+        name.send_keys("Left unsaved", Keys.TAB)
+        wait(driver, lambda d: d.find_element(By.ID, "edits").is_displayed(), "the edit left unsaved")
     finally:
         driver.quit()
         code, err = served.stop()
-    if code != 0 or err:
-        fail("tintpal serve ended with %d: %s" % (code, err))
+    if code != 0 or 'unsaved edits were dropped' not in err or 'record 3 "Left unsaved"' not in err:
+        fail("tintpal serve ended with %d: %r" % (code, err))
+    if tool_json(args.tool, "list", palette, "--format", "json")[3]["name"] != "Edited in the browser":
+        fail("the edit left unsaved reached the file")
+
+
+def listening_elsewhere(args, folder):
+    """--listen ADDRESS serves there, with a warning."""
+    palette = os.path.join(folder, "sample.pal")
+    served = Served(args.tool, palette, ["--listen", "127.0.0.2"], "127.0.0.2")
+    try:
+        request = urllib.request.Request(served.url)
+        opener = urllib.request.build_opener(NoRedirect)
+        try:
+            opener.open(request, timeout=WAIT)
+            fail("the first load was not redirected")
+        except urllib.error.HTTPError as answer:
+            if answer.code != 303 or "HttpOnly" not in answer.headers.get("Set-Cookie", ""):
+                fail("the first load at 127.0.0.2 answered %d" % answer.code)
+    finally:
+        code, err = served.stop()
+    if code != 0 or "warning: listening on 127.0.0.2" not in err:
+        fail("tintpal serve --listen ended with %d: %r" % (code, err))
+
+
+class NoRedirect(urllib.request.HTTPRedirectHandler):
+    def redirect_request(self, *arguments):
+        return None
 
 
 def large_palette(args, folder):
@@ -240,6 +274,8 @@ def main():
     with tempfile.TemporaryDirectory() as folder:
         sample_palette(args, folder, args.screenshots)
         print("sample palette: tiles, filter, search, colour, edit and save pass")
+        listening_elsewhere(args, folder)
+        print("--listen 127.0.0.2: served there, with a warning")
         large_palette(args, folder)
         print("100,000 records: first tiles shown, scrolling loads more")
 

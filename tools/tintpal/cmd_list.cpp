@@ -8,6 +8,7 @@
 #include "commands.h"
 #include "input_file.h"
 #include "record_fields.h"
+#include "record_json.h"
 #include "text_encoding.h"
 #include "text_output.h"
 #include "tool_support.h"
@@ -21,24 +22,9 @@ struct ListOptions {
     SettingsFilter filter;
 };
 
-// The columns of the table and CSV: the record's index, then the fields
-// that list shows.
-const char* const kIndexColumn = "index";
-
-const std::vector<const RecordField*>& ListedFields() {
-    static const std::vector<const RecordField*> listed = [] {
-        std::vector<const RecordField*> fields;
-        for (const RecordField& field : RecordFields()) {
-            if (field.column) fields.push_back(&field);
-        }
-        return fields;
-    }();
-    return listed;
-}
-
 std::vector<std::string> Headings() {
     std::vector<std::string> headings = {kIndexColumn};
-    for (const RecordField* field : ListedFields()) headings.push_back(field->column);
+    for (const RecordField* field : ShownFields()) headings.push_back(field->column);
     return headings;
 }
 
@@ -54,24 +40,8 @@ std::string Cell(const RecordField& field, const PR_PALETTE_RECORD_V3& r, char s
 
 std::vector<std::string> Row(int index, const PR_PALETTE_RECORD_V3& r, char separator) {
     std::vector<std::string> row = {std::to_string(index)};
-    for (const RecordField* field : ListedFields()) row.push_back(Cell(*field, r, separator));
+    for (const RecordField* field : ShownFields()) row.push_back(Cell(*field, r, separator));
     return row;
-}
-
-nlohmann::ordered_json JsonObject(int index, const PR_PALETTE_RECORD_V3& r) {
-    nlohmann::ordered_json object;
-    object[kIndexColumn] = index;
-    for (const RecordField* field : ListedFields()) {
-        if (field->kind == FieldKind::text) {
-            object[field->column] = Utf8FromCp1252(TextOf(*field, r));
-        } else if (field->kind == FieldKind::numbers || field->jsonArray) {
-            nlohmann::ordered_json& array = object[field->jsonArray ? field->jsonArray : field->column];
-            for (size_t i = 0; i < field->count; ++i) array.push_back(NumberOf(*field, r, i));
-        } else {
-            object[field->column] = NumberOf(*field, r);
-        }
-    }
-    return object;
 }
 
 std::string CsvField(const std::string& text) {
@@ -104,7 +74,7 @@ void PrintTable(const std::vector<std::vector<std::string>>& rows) {
     // A single number is right-aligned under its heading; names and the
     // numbers of a field that holds several read from the left.
     std::vector<bool> left = {false};
-    for (const RecordField* field : ListedFields()) left.push_back(field->kind != FieldKind::number);
+    for (const RecordField* field : ShownFields()) left.push_back(field->kind != FieldKind::number);
     std::vector<size_t> widths;
     for (const std::string& heading : headings) widths.push_back(heading.size());
     for (const auto& row : rows) {
@@ -129,7 +99,7 @@ void List(const ListOptions& options) {
     if (options.format == "json") {
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
         for (int i = 0; i < palette->GetSize(); ++i) {
-            if (options.filter.Matches(records[i])) list.push_back(JsonObject(i, records[i]));
+            if (options.filter.Matches(records[i])) list.push_back(RecordJson(i, records[i]));
         }
         WriteText(stdout, list.dump(2) + "\n", TextEncoding::utf8);
         return;

@@ -1,12 +1,11 @@
 // tintpal match FILE COLOUR... [filters] [--count N] [--format table|json]:
 // the records nearest to each colour by CIEDE2000, best first.
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "colour_text.h"
 #include "commands.h"
 #include "input_file.h"
 #include "lab_colour.h"
@@ -34,41 +33,13 @@ struct Query {
     Lab lab;
 };
 
-// "lab:L,a,b" under D50, L in 0..100 and a, b in -128..127.
-Lab ParseLab(const std::string& text) {
-    const std::string sentence =
-        "bad colour '" + text + "': lab:L,a,b takes L from 0 to 100 and a and b from -128 to 127";
-    double values[3];
-    const char* at = text.c_str() + 4;
-    for (int i = 0; i < 3; ++i) {
-        char* end = nullptr;
-        values[i] = std::strtod(at, &end);
-        const char expected = i < 2 ? ',' : '\0';
-        if (end == at || *end != expected || !std::isfinite(values[i]) ||
-            std::isspace(static_cast<unsigned char>(*at)))
-            throw Failure(kBadUsage, sentence);
-        at = end + 1;
-    }
-    if (values[0] < 0 || values[0] > 100 || values[1] < -128 || values[1] > 127 || values[2] < -128 ||
-        values[2] > 127)
-        throw Failure(kBadUsage, sentence);
-    return {values[0], values[1], values[2]};
-}
-
-Lab LabOfColour(const std::string& text, const LabConverter& converter) {
-    if (text.compare(0, 4, "lab:") == 0) return ParseLab(text);
-    unsigned colour = static_cast<unsigned>(ParseColour(text));
-    return converter.LabOf(static_cast<std::uint8_t>(colour & 0xFF),
-                           static_cast<std::uint8_t>(colour >> 8 & 0xFF),
-                           static_cast<std::uint8_t>(colour >> 16 & 0xFF));
-}
-
 nlohmann::ordered_json LabJson(const Lab& lab) { return {lab.L, lab.a, lab.b}; }
 
 void Match(const MatchOptions& options) {
     LabConverter converter;
     std::vector<Query> queries;
-    for (const std::string& text : options.colours) queries.push_back({text, LabOfColour(text, converter)});
+    for (const std::string& text : options.colours)
+        queries.push_back({text, LabOfColourText(text, converter)});
 
     std::unique_ptr<CTintmatchPalette> palette = OpenPalette(options.path);
     // Each record's Lab once, whatever the number of colours asked.

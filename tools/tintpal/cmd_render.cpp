@@ -54,6 +54,7 @@ void Render(RenderOptions& options) {
     PRINT_PALETTE_DATA job = options.job.Job(*palette, options.path);
     OutputFile output(options.output);
     int pages = RenderSwatchPages(*palette, job, request, output);
+    output.Commit();
     PrintText(stderr, "tintpal: %s: %d page%s%s\n", options.output.c_str(), pages, pages == 1 ? "" : "s",
               request.format == RenderFormat::pdf
                   ? ""

@@ -12,6 +12,9 @@ void AddConvertCommand(CLI::App& app);
 void AddExportCommand(CLI::App& app);
 void AddImportCommand(CLI::App& app);
 void AddLookupCommand(CLI::App& app);
+#ifdef TINTPAL_TOOL_SERVE
+void AddServeCommand(CLI::App& app);
+#endif
 #ifdef TINTPAL_TOOL_RENDER
 void AddRenderCommand(CLI::App& app);
 #endif

@@ -24,6 +24,9 @@ std::string UnknownCommand(const CLI::App& app, int argc, char** argv) {
         if (command->get_name() == name) return "";
         known += (known.empty() ? "" : ", ") + command->get_name();
     }
+#ifndef TINTPAL_TOOL_SERVE
+    if (name == "serve") return "the serve command is not in this build: the native build serves the page";
+#endif
 #ifdef _WIN32
     if (name == "render" || name == "match")
         return "the " + name + " command exists in the native build only";
@@ -72,6 +75,9 @@ int main(int argc, char** argv) {
     tool::AddExportCommand(app);
     tool::AddImportCommand(app);
     tool::AddLookupCommand(app);
+#ifdef TINTPAL_TOOL_SERVE
+    tool::AddServeCommand(app);
+#endif
 #ifdef TINTPAL_TOOL_RENDER
     tool::AddRenderCommand(app);
 #endif

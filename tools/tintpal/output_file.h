@@ -8,11 +8,12 @@
 
 #include <string>
 
+#include "byte_sink.h"
 #include "file_access.h"
 
 namespace tool {
 
-class OutputFile {
+class OutputFile : public ByteSink {
 public:
     // Takes the target; a Failure "cannot write PATH: CAUSE" when it cannot
     // be written (a folder, a missing folder, no permission, held open by
@@ -23,7 +24,8 @@ public:
 
     // Appends bytes; false once any write has failed. The failure itself is
     // reported by Commit, so that this can serve as a library's callback.
-    bool Write(const void* bytes, size_t count);
+    bool Write(const void* bytes, size_t count) override;
+    const std::string& Name() const override { return path_; }
     // Appends the whole contents of a file made elsewhere.
     void WriteContentsOf(const std::string& path);
 

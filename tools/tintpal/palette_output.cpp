@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "output_file.h"
 #include "record_fields.h"
-#include "scratch_folder.h"
 #include "text_output.h"
 #include "tool_support.h"
 
@@ -33,13 +34,13 @@ bool Differs(const RecordField& field, size_t index, const PR_PALETTE_RECORD_V3&
 }
 
 // Fields that differ between the records before and after the round trip,
-// with the number of records in which each differs.
-void ReportLosses(const CTintmatchPalette& before, const CTintmatchPalette& after,
-                  const std::string& layout) {
+// with the number of records in which each differs, as one sentence; "" when
+// every record came back as it was.
+std::string LostFields(const CTintmatchPalette& before, const CTintmatchPalette& after,
+                       const std::string& layout) {
     if (before.GetSize() != after.GetSize()) {
-        PrintText(stderr, "tintpal: note: %s holds %d of the %d records\n", layout.c_str(), after.GetSize(),
-                  before.GetSize());
-        return;
+        return layout + " holds " + std::to_string(after.GetSize()) + " of the " +
+               std::to_string(before.GetSize()) + " records";
     }
     std::string lost;
     for (const RecordField* field : FieldsInRecordOrder()) {
@@ -54,12 +55,8 @@ void ReportLosses(const CTintmatchPalette& before, const CTintmatchPalette& afte
             lost += (lost.empty() ? "" : ", ") + name + " (" + std::to_string(changed) + ")";
         }
     }
-    if (!lost.empty()) {
-        PrintText(
-            stderr,
-            "tintpal: note: the %s layout does not keep these fields as they were (records changed): %s\n",
-            layout.c_str(), lost.c_str());
-    }
+    if (lost.empty()) return "";
+    return "the " + layout + " layout does not keep these fields as they were (records changed): " + lost;
 }
 
 // Has the library write the file into the scratch folder; a failure there
@@ -84,38 +81,50 @@ void RefuseOdd(const std::vector<std::string>& oddities, bool force, const char*
     for (const std::string& oddity : oddities) PrintText(stderr, "tintpal: warning: %s\n", oddity.c_str());
 }
 
-void SavePalette(CTintmatchPalette& palette, const std::string& path, const SaveOptions& options) {
-    OutputFile output(path);
-    ScratchFolder scratch;
-    std::string made = MakeInScratch(scratch, path, [&](char* name) { return palette.Save(name); });
-
-    const std::string layout = LayoutNames()[static_cast<size_t>(LayoutOfVersion(palette.GetVersion()))];
+TrialSave::TrialSave(CTintmatchPalette& palette, const std::string& path)
+    : made_(MakeInScratch(scratch_, path, [&](char* name) { return palette.Save(name); })) {
     CTintmatchPalette readBack;
-    readBack.Open(&made[0]);
+    readBack.Open(&made_[0]);
     int readAs = LayoutOfVersion(readBack.GetVersion());
     // An empty file has no records to be misread.
-    bool misread = palette.GetSize() > 0 && readAs != LayoutOfVersion(palette.GetVersion());
-    if (misread) {
-        std::string sentence = path + " would be read back as " + LayoutLabel(readAs) + ", not as " +
-                               LayoutLabel(palette.GetVersion()) +
-                               ": its first two records agree on printer, " + "mode and ink type where the " +
-                               LayoutLabel(readAs) + " layout keeps them, which is how a reader tells a " +
-                               LayoutLabel(readAs) + " file";
-        if (!options.force) throw Failure(kFailed, sentence + " (--force writes it anyway)");
-        PrintText(stderr, "tintpal: warning: %s\n", sentence.c_str());
-    } else if (options.reportLosses) {
-        ReportLosses(palette, readBack, layout);
+    if (palette.GetSize() > 0 && readAs != LayoutOfVersion(palette.GetVersion())) {
+        misread_ = path + " would be read back as " + LayoutLabel(readAs) + ", not as " +
+                   LayoutLabel(palette.GetVersion()) + ": its first two records agree on printer, " +
+                   "mode and ink type where the " + LayoutLabel(readAs) +
+                   " layout keeps them, which is how a reader tells a " + LayoutLabel(readAs) + " file";
+        return;
     }
-    output.WriteContentsOf(made);
+    losses_ = LostFields(palette, readBack,
+                         LayoutNames()[static_cast<size_t>(LayoutOfVersion(palette.GetVersion()))]);
+}
+
+void SavePalette(CTintmatchPalette& palette, const std::string& path, const SaveOptions& options) {
+    OutputFile output(path);
+    TrialSave trial(palette, path);
+    if (!trial.Misread().empty()) {
+        if (!options.force) throw Failure(kFailed, trial.Misread() + " (--force writes it anyway)");
+        PrintText(stderr, "tintpal: warning: %s\n", trial.Misread().c_str());
+    } else if (options.reportLosses && !trial.Losses().empty()) {
+        PrintText(stderr, "tintpal: note: %s\n", trial.Losses().c_str());
+    }
+    output.WriteContentsOf(trial.Made());
     output.Commit();
+}
+
+std::string ExportedCsv(CTintmatchPalette& palette, const std::string& shownAs, bool skipType1, int version) {
+    ScratchFolder scratch;
+    std::string made =
+        MakeInScratch(scratch, shownAs, [&](char* name) { return palette.Export(name, skipType1, version); });
+    std::ifstream in(made, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw Failure(kFailed, "cannot write " + shownAs + ": reading back what was made failed");
+    return bytes;
 }
 
 void ExportPalette(CTintmatchPalette& palette, const std::string& path, bool skipType1, int version) {
     OutputFile output(path);
-    ScratchFolder scratch;
-    std::string made =
-        MakeInScratch(scratch, path, [&](char* name) { return palette.Export(name, skipType1, version); });
-    output.WriteContentsOf(made);
+    const std::string bytes = ExportedCsv(palette, path, skipType1, version);
+    output.Write(bytes.data(), bytes.size());
     output.Commit();
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "scratch_folder.h"
 #include "tintpal.h"
 
 namespace tool {
@@ -24,8 +25,32 @@ struct SaveOptions {
 // `verb` says what --force does ("converts").
 void RefuseOdd(const std::vector<std::string>& oddities, bool force, const char* verb);
 
+// The palette saved by the library in a scratch folder and read back: what
+// replacing a file with it would do, found before the file is touched.
+class TrialSave {
+public:
+    // `path` is the file to be replaced, as sentences name it.
+    TrialSave(CTintmatchPalette& palette, const std::string& path);
+
+    // Why the file would be read back in another layout; "" when it would not.
+    const std::string& Misread() const { return misread_; }
+    // Which fields the layout does not keep, as one sentence; "" when it
+    // keeps every record as it is (or the file would be misread).
+    const std::string& Losses() const { return losses_; }
+    // The file made.
+    const std::string& Made() const { return made_; }
+
+private:
+    ScratchFolder scratch_;
+    std::string made_, misread_, losses_;
+};
+
 // Saves the palette in the layout of its version.
 void SavePalette(CTintmatchPalette& palette, const std::string& path, const SaveOptions& options);
+
+// The CSV file that the library's Export makes of the palette, in the column
+// layout of `version`, in memory; `shownAs` names it in a failure.
+std::string ExportedCsv(CTintmatchPalette& palette, const std::string& shownAs, bool skipType1, int version);
 
 // Exports the palette as CSV in the column layout of `version`.
 void ExportPalette(CTintmatchPalette& palette, const std::string& path, bool skipType1, int version);

@@ -50,6 +50,17 @@ const std::vector<RecordField>& RecordFields() {
     return fields;
 }
 
+const std::vector<const RecordField*>& ShownFields() {
+    static const std::vector<const RecordField*> shown = [] {
+        std::vector<const RecordField*> fields;
+        for (const RecordField& field : RecordFields()) {
+            if (field.column) fields.push_back(&field);
+        }
+        return fields;
+    }();
+    return shown;
+}
+
 #undef TINTPAL_NUMBER
 #undef TINTPAL_NUMBERS
 #undef TINTPAL_TEXT

@@ -37,6 +37,11 @@ struct RecordField {
 // Every field that the tool shows or reports, in the order list shows them.
 const std::vector<RecordField>& RecordFields();
 
+// The fields that list shows (those with a column), in its order; a table
+// or CSV puts the record's index (kIndexColumn) before them.
+const std::vector<const RecordField*>& ShownFields();
+const char* const kIndexColumn = "index";
+
 // The number `index` (0 for a `number` field) of a numeric field.
 std::uint32_t NumberOf(const RecordField& field, const PR_PALETTE_RECORD_V3& record, size_t index = 0);
 

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <vector>
 
+#include "byte_sink.h"
 #include "cairo_owners.h"
 #include "logo_bitmaps.h"
-#include "output_file.h"
 #include "print/swatch_layout.h"
 #include "text_encoding.h"
 #include "tool_support.h"
@@ -138,13 +138,13 @@ private:
 };
 
 // cairo writes the file through this, so that every failed write reaches
-// the output file, which reports it when it is committed.
+// the sink, whose owner reports it (an output file when it is committed).
 cairo_status_t WriteToOutput(void* output, const unsigned char* bytes, unsigned int length) {
-    return static_cast<OutputFile*>(output)->Write(bytes, length) ? CAIRO_STATUS_SUCCESS
-                                                                  : CAIRO_STATUS_WRITE_ERROR;
+    return static_cast<ByteSink*>(output)->Write(bytes, length) ? CAIRO_STATUS_SUCCESS
+                                                                : CAIRO_STATUS_WRITE_ERROR;
 }
 
-CairoSurface MakeSurface(const RenderRequest& request, OutputFile& output, double widthPt, double heightPt) {
+CairoSurface MakeSurface(const RenderRequest& request, ByteSink& output, double widthPt, double heightPt) {
     switch (request.format) {
         case RenderFormat::pdf:
             return CairoSurface(
@@ -166,7 +166,7 @@ CairoSurface MakeSurface(const RenderRequest& request, OutputFile& output, doubl
 }  // namespace
 
 int RenderSwatchPages(CTintmatchPalette& palette, const PRINT_PALETTE_DATA& job, const RenderRequest& request,
-                      OutputFile& output) {
+                      ByteSink& output) {
     double widthPt = request.paper.widthMm * kPointsPerMm, heightPt = request.paper.heightMm * kPointsPerMm;
     // The printer reports its printable area in whole millimetres, and
     // MM_LOMETRIC maps that many tenths onto the whole area: a unit is a
@@ -177,7 +177,7 @@ int RenderSwatchPages(CTintmatchPalette& palette, const PRINT_PALETTE_DATA& job,
     long long printableHeight = static_cast<long long>(std::floor(heightMm));
     PageGeometry geometry = LayOutPage(printableWidth, printableHeight, request.similar, job.inkType);
     if (!geometry.Fits()) {
-        throw Failure(kFailed, "cannot render " + output.Path() +
+        throw Failure(kFailed, "cannot render " + output.Name() +
                                    ": the printable area of the page is too small for one swatch tile");
     }
     double unitWidth = kPointsPerUnit * widthMm / static_cast<double>(printableWidth);
@@ -187,7 +187,7 @@ int RenderSwatchPages(CTintmatchPalette& palette, const PRINT_PALETTE_DATA& job,
     int matching = 0;
     for (int i = 0; i < palette.GetSize(); ++i) matching += filter.Matches(palette.GetData()[i]) ? 1 : 0;
     if (matching == 0)
-        throw Failure(kFailed, "cannot render " + output.Path() + ": no record has the settings of the job");
+        throw Failure(kFailed, "cannot render " + output.Name() + ": no record has the settings of the job");
 
     CairoSurface surface = MakeSurface(request, output, widthPt, heightPt);
     CairoContext cr(cairo_create(surface.get()));
@@ -225,11 +225,9 @@ int RenderSwatchPages(CTintmatchPalette& palette, const PRINT_PALETTE_DATA& job,
                                 : CAIRO_STATUS_SUCCESS;
     cairo_surface_finish(surface.get());
     if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface.get());
-    // A failed write is the output file's to report, with its cause: its
-    // Commit fails then.
+    // A failed write is the sink's owner's to report, with its cause.
     if (status != CAIRO_STATUS_SUCCESS && status != CAIRO_STATUS_WRITE_ERROR)
-        throw Failure(kFailed, "cannot render " + output.Path() + ": " + cairo_status_to_string(status));
-    output.Commit();
+        throw Failure(kFailed, "cannot render " + output.Name() + ": " + cairo_status_to_string(status));
     return count;
 }
 

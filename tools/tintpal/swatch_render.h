@@ -26,12 +26,13 @@ struct RenderRequest {
     bool similar = false;
 };
 
-class OutputFile;
+class ByteSink;
 
-// Draws the pages into `output` and commits it; returns the number of pages
-// of the print-out. The caller's job block gives the six settings, the
+// Draws the pages into `output` (an output file is the caller's to commit,
+// and reports a failed write then); returns the number of pages of the
+// print-out. The caller's job block gives the six settings, the
 // channels and the footer texts, as for printing.
 int RenderSwatchPages(CTintmatchPalette& palette, const PRINT_PALETTE_DATA& job, const RenderRequest& request,
-                      OutputFile& output);
+                      ByteSink& output);
 
 }  // namespace tool

@@ -133,6 +133,14 @@ std::string Shown(const std::string& cp1252) {
 #endif
 }
 
+std::string Utf8FromShown(const std::string& shown) {
+#ifdef _WIN32
+    return Utf8FromCp1252(shown);
+#else
+    return shown;
+#endif
+}
+
 std::string QuotedName(const std::string& cp1252) {
     std::string escaped;
     for (char c : cp1252) {

@@ -19,6 +19,9 @@ std::string Cp1252FromUtf8(const std::string& text, int& replaced);
 // A name as this platform shows it: UTF-8 on Linux, unchanged on Windows.
 std::string Shown(const std::string& cp1252);
 
+// Text as Shown gives it (a message that names records), as UTF-8 for JSON.
+std::string Utf8FromShown(const std::string& shown);
+
 // A name in double quotes as a message shows it: as Shown, with control
 // characters written as \n, \r, \t or \xNN, so that it stays on its line.
 std::string QuotedName(const std::string& cp1252);

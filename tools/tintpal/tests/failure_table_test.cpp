@@ -314,8 +314,8 @@ TEST_F(ToolFailures, BadOptionValuesAreUsageErrorsOfOneLine) {
          "unknown command 'frob': expected one of info, list, convert, export, import, lookup, print"},
 #else
         {{"frob"},
-         "unknown command 'frob': expected one of info, list, convert, export, import, lookup, render, "
-         "match"},
+         "unknown command 'frob': expected one of info, list, convert, export, import, lookup, serve, "
+         "render, match"},
         {{"print", palette_},
          "the print command exists in the Windows build only: render draws the same pages"},
 #endif

@@ -1,0 +1,68 @@
+// tintpal serve FILE [--port N] [--listen ADDRESS] [--open]: the palette in
+// a local web page, until Ctrl+C.
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "commands.h"
+#include "palette_server.h"
+#include "palette_session.h"
+#include "serve_platform.h"
+#include "text_output.h"
+#include "tool_support.h"
+
+namespace tool {
+namespace {
+
+void Serve(const ServeOptions& options, bool open) {
+    // Before any thread starts, so that every thread leaves the signals to it.
+    platform::StopRequests stops;
+    PaletteServer server(options);
+    if (options.address != "127.0.0.1") {
+        PrintText(stderr,
+                  "tintpal: warning: listening on %s: anyone who can reach this address and learns the "
+                  "token can change %s\n",
+                  options.address.c_str(), options.path.c_str());
+    }
+    PrintText(stdout, "Serving %s at %s\n", options.path.c_str(), server.Url().c_str());
+    std::fflush(stdout);
+    bool served = true;
+    std::atomic<bool> stopping{false};
+    std::thread serving([&] {
+        served = server.Run();
+        // A server that ended on its own ends the wait too.
+        if (!stopping) stops.Request();
+    });
+    if (open && !platform::OpenInBrowser(server.Url()))
+        PrintText(stderr, "tintpal: warning: no browser could be opened: open the address above\n");
+    stops.Wait();
+    stopping = true;
+    server.Stop();
+    serving.join();
+    PaletteSession& session = server.Session();
+    auto lock = session.Lock();
+    if (session.UnsavedEdits() > 0) {
+        PrintText(stderr, "tintpal: warning: %s: unsaved edits were dropped: %s\n", options.path.c_str(),
+                  session.DescribeUnsavedEdits().c_str());
+    }
+    if (!served) throw Failure(kFailed, "serving " + options.path + " failed");
+}
+
+}  // namespace
+
+void AddServeCommand(CLI::App& app) {
+    CLI::App* command = app.add_subcommand("serve", "Show and edit a palette in a local web page");
+    auto options = std::make_shared<ServeOptions>();
+    auto open = std::make_shared<bool>(false);
+    command->add_option("FILE", options->path, "binary palette file")->required();
+    command->add_option("--port", options->port, "port to listen on (default: a free one)")
+        ->transform(Decimal())
+        ->check(CLI::Range(1, 65535));
+    command->add_option("--listen", options->address,
+                        "address to listen on instead of 127.0.0.1 (others may then reach the page)");
+    command->add_flag("--open", *open, "open the page in the default browser");
+    command->callback([options, open] { Serve(*options, *open); });
+}
+
+}  // namespace tool

@@ -1,0 +1,30 @@
+// The files the web page downloads, made in memory through the same code as
+// the tool's commands: CSV through the library's Export, the other
+// programs' formats through their writers (native build only), the PDF
+// preview through the render command's drawing (native build only).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tintpal.h"
+#include "tool_support.h"
+
+namespace tool {
+
+struct Download {
+    std::string bytes, contentType, fileName;
+};
+
+// The formats this build makes, as the page offers them: csv, then ase,
+// gpl, cxf, icc and pdf where they exist.
+const std::vector<std::string>& DownloadFormats();
+
+// The records of `palette` (those at `indexes`, or all when it is empty)
+// in `format`. `title` is the palette file's name; `settings` chooses the
+// print-out of the PDF preview. A Failure says why it cannot be made.
+Download MakeDownload(const std::string& format, const CTintmatchPalette& palette,
+                      const std::vector<int>& indexes, const std::string& title,
+                      const SettingsFilter& settings);
+
+}  // namespace tool

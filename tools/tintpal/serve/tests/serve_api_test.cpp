@@ -1,0 +1,366 @@
+// The API of tintpal serve, asked as the page asks it and as other pages
+// and programs might: every refusal, edits and their undoing, the colour
+// question over unsaved edits, saving (and refusing to), downloads.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+
+#include "palette_server.h"
+#include "testsupport/temp_dir.h"
+#include "tintpal.h"
+#include "tool_run.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+class ServeApi : public testing::Test {
+protected:
+    void SetUp() override {
+        path_ = dir_.File("sample.pal");
+        ToolRun run = Tool(dir_, {"import", TINTPAL_SAMPLE_CSV, path_, "--layout", "current"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        Start();
+    }
+    void TearDown() override { Stop(); }
+
+    void Start() {
+        tool::ServeOptions options;
+        options.path = path_;
+        server_.reset(new tool::PaletteServer(options));
+        serving_ = std::thread([this] { server_->Run(); });
+        client_.reset(new httplib::Client("127.0.0.1", server_->Port()));
+        host_ = "127.0.0.1:" + std::to_string(server_->Port());
+    }
+    void Stop() {
+        if (!server_) return;
+        server_->Stop();
+        serving_.join();
+        server_.reset();
+    }
+
+    httplib::Headers Reading() const { return {{"Cookie", "tintpal_token=" + server_->Token()}}; }
+    httplib::Headers Writing() const { return {{"X-Tintpal-Token", server_->Token()}}; }
+
+    httplib::Result Get(const std::string& path) { return client_->Get(path.c_str(), Reading()); }
+    httplib::Result Send(const std::string& method, const std::string& path, const Json& body) {
+        const std::string text = body.dump();
+        if (method == "POST") return client_->Post(path.c_str(), Writing(), text, "application/json");
+        if (method == "PATCH") return client_->Patch(path.c_str(), Writing(), text, "application/json");
+        return client_->Delete(path.c_str(), Writing(), text, "application/json");
+    }
+    static Json BodyOf(const httplib::Result& result) { return Json::parse(result->body); }
+
+    CTintmatchPalette OnDisk() {
+        CTintmatchPalette palette;
+        std::string path = path_;
+        palette.Open(&path[0]);
+        return palette;
+    }
+
+    TempDir dir_;
+    std::string path_, host_;
+    std::unique_ptr<tool::PaletteServer> server_;
+    std::thread serving_;
+    std::unique_ptr<httplib::Client> client_;
+};
+
+struct RefusalCase {
+    const char* what;
+    std::string method, path;
+    // Which token goes where: none, the cookie, the header, or a wrong one.
+    enum { none, cookie, header, wrongCookie, wrongHeader } token;
+    std::string contentType, body;
+    std::string host;  // "" for the server's own
+    int status;
+    const char* errorMentions;
+};
+
+TEST_F(ServeApi, RefusesWhatItMustAndNamesWhy) {
+    const std::string large(1 << 20 | 1, 'x');
+    const RefusalCase cases[] = {
+        {"no token", "GET", "/api/palette", RefusalCase::none, "", "", "", 401, "token"},
+        {"wrong cookie", "GET", "/api/palette", RefusalCase::wrongCookie, "", "", "", 403, "token"},
+        {"page without token", "GET", "/", RefusalCase::none, "", "", "", 401, "address"},
+        {"wrong token in the address", "GET", "/?token=0123", RefusalCase::none, "", "", "", 403, "token"},
+        {"another host", "GET", "/api/palette", RefusalCase::cookie, "", "", "attacker.example", 403, "Host"},
+        {"no host port", "GET", "/api/palette", RefusalCase::cookie, "", "", "localhost", 403, "Host"},
+        {"form post", "POST", "/api/undo", RefusalCase::header, "application/x-www-form-urlencoded", "a=1",
+         "", 415, "JSON"},
+        {"text post", "POST", "/api/undo", RefusalCase::header, "text/plain", "{}", "", 415, "JSON"},
+        {"write with the cookie only", "POST", "/api/undo", RefusalCase::cookie, "application/json", "{}", "",
+         401, "X-Tintpal-Token"},
+        {"write with a wrong token", "POST", "/api/undo", RefusalCase::wrongHeader, "application/json", "{}",
+         "", 403, "token"},
+        {"body too large", "POST", "/api/ask", RefusalCase::header, "application/json", large, "", 413,
+         "1 MiB"},
+        {"nothing there", "GET", "/api/nothing", RefusalCase::cookie, "", "", "", 404, "/api/nothing"},
+        {"no such record", "GET", "/api/records/301", RefusalCase::cookie, "", "", "", 404, "301"},
+        {"body not JSON", "POST", "/api/ask", RefusalCase::header, "application/json", "{", "", 400, "JSON"},
+        {"bad filter", "GET", "/api/records?printer=256", RefusalCase::cookie, "", "", "", 400, "printer"},
+        {"bad offset", "GET", "/api/records?offset=-1", RefusalCase::cookie, "", "", "", 400, "offset"},
+        {"rgb out of range", "PATCH", "/api/records/0", RefusalCase::header, "application/json",
+         R"({"rgb": [1, 2, 256]})", "", 400, "rgb"},
+        {"rgb too short", "PATCH", "/api/records/0", RefusalCase::header, "application/json",
+         R"({"rgb": [1, 2]})", "", 400, "rgb"},
+        {"ink amount not a number", "PATCH", "/api/records/0", RefusalCase::header, "application/json",
+         R"({"output": [1, 2, 3, 4, 5, 6, 7, "8"]})", "", 400, "output"},
+        {"name not text", "PATCH", "/api/records/0", RefusalCase::header, "application/json",
+         R"({"name": 5})", "", 400, "name"},
+        {"name beyond Windows-1252", "PATCH", "/api/records/0", RefusalCase::header, "application/json",
+         R"({"name": "\u4e2d"})", "", 400, "name"},
+        {"name too long", "PATCH", "/api/records/0", RefusalCase::header, "application/json",
+         R"({"name": ")" + std::string(105, 'n') + "\"}", "", 400, "name"},
+        {"unknown field", "PATCH", "/api/records/0", RefusalCase::header, "application/json",
+         R"({"colour": 1})", "", 400, "colour"},
+        {"bad colour", "POST", "/api/ask", RefusalCase::header, "application/json", R"({"colour": "#12"})",
+         "", 400, "colour"},
+        {"bad device", "POST", "/api/ask", RefusalCase::header, "application/json",
+         R"({"colour": "#FFFFFF", "device": {"substrate": 1}})", "", 400, "resolution"},
+        {"unknown format", "POST", "/api/download", RefusalCase::header, "application/json",
+         R"({"format": "xyz"})", "", 400, "format"},
+        {"record beyond the palette", "POST", "/api/download", RefusalCase::header, "application/json",
+         R"({"format": "csv", "records": [301]})", "", 400, "records"},
+    };
+    const std::string before = ReadFileBytes(path_);
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        httplib::Headers headers;
+        if (c.token == RefusalCase::cookie) headers = Reading();
+        if (c.token == RefusalCase::header) headers = Writing();
+        if (c.token == RefusalCase::wrongCookie)
+            headers = {{"Cookie", "tintpal_token=" + std::string(64, 'a')}};
+        if (c.token == RefusalCase::wrongHeader) headers = {{"X-Tintpal-Token", std::string(64, 'a')}};
+        if (!c.host.empty()) headers.emplace("Host", c.host);
+        httplib::Result result = c.method == "GET" ? client_->Get(c.path.c_str(), headers)
+                                 : c.method == "PATCH"
+                                     ? client_->Patch(c.path.c_str(), headers, c.body, c.contentType.c_str())
+                                     : client_->Post(c.path.c_str(), headers, c.body, c.contentType.c_str());
+        ASSERT_TRUE(result) << httplib::to_string(result.error());
+        EXPECT_EQ(result->status, c.status);
+        EXPECT_EQ(result->get_header_value("Content-Type"), "application/json");
+        Json body = Json::parse(result->body, nullptr, false);
+        ASSERT_TRUE(body.is_object() && body.contains("error")) << result->body;
+        EXPECT_NE(body["error"].get<std::string>().find(c.errorMentions), std::string::npos) << body["error"];
+        EXPECT_NE(result->get_header_value("Content-Security-Policy").find("default-src 'self'"),
+                  std::string::npos);
+    }
+    // Nothing refused changed anything.
+    EXPECT_EQ(BodyOf(Get("/api/palette"))["unsaved_edits"], 0);
+    EXPECT_EQ(ReadFileBytes(path_), before);
+}
+
+TEST_F(ServeApi, FirstLoadMovesTheTokenIntoAStrictCookie) {
+    httplib::Result first = client_->Get(("/?token=" + server_->Token()).c_str());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->status, 303);
+    EXPECT_EQ(first->get_header_value("Location"), "/");
+    const std::string cookie = first->get_header_value("Set-Cookie");
+    EXPECT_EQ(cookie, "tintpal_token=" + server_->Token() + "; Path=/; HttpOnly; SameSite=Strict");
+
+    for (const char* path : {"/", "/app.js", "/app.css"}) {
+        SCOPED_TRACE(path);
+        httplib::Result page = Get(path);
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->status, 200);
+        EXPECT_NE(page->get_header_value("Content-Security-Policy").find("script-src 'self'"),
+                  std::string::npos);
+        EXPECT_EQ(page->body.find("<script>"), std::string::npos);
+    }
+    // The page carries the token for its script's writes.
+    EXPECT_NE(Get("/")->body.find("content=\"" + server_->Token() + "\""), std::string::npos);
+    httplib::Result local =
+        client_->Get("/api/palette", {{"Cookie", "tintpal_token=" + server_->Token()},
+                                      {"Host", "localhost:" + std::to_string(server_->Port())}});
+    ASSERT_TRUE(local);
+    EXPECT_EQ(local->status, 200);
+}
+
+TEST_F(ServeApi, SummaryGroupsAndProblemsAreThoseOfInfo) {
+    Json summary = BodyOf(Get("/api/palette"));
+    EXPECT_EQ(summary["count"], 301);
+    EXPECT_EQ(summary["layout"], "current");
+    int counted = 0;
+    for (const Json& combination : summary["combinations"]) counted += combination["count"].get<int>();
+    EXPECT_EQ(counted, 301);
+    ToolRun info = Tool(dir_, {"info", path_});
+    ASSERT_EQ(info.exitCode, 0);
+    ASSERT_FALSE(summary["problems"].empty());
+    for (const Json& problem : summary["problems"])
+        EXPECT_NE(info.out.find(problem["text"].get<std::string>()), std::string::npos) << problem["text"];
+    const Json downloads = summary["features"]["downloads"];
+    EXPECT_EQ(downloads, Json::parse(R"(["csv", "ase", "gpl", "cxf", "icc", "pdf"])"));
+
+    // A window of one group, and the search, count what they select.
+    const Json& first = summary["combinations"][0];
+    std::string query = "/api/records?limit=2&printer=" + std::to_string(first["printer"].get<int>()) +
+                        "&substrate=" + std::to_string(first["substrate"].get<int>()) +
+                        "&resolution=" + std::to_string(first["resolution"].get<int>()) +
+                        "&ink=" + std::to_string(first["ink"].get<int>()) +
+                        "&paper=" + std::to_string(first["paper"].get<int>()) +
+                        "&mode=" + std::to_string(first["mode"].get<int>());
+    Json window = BodyOf(Get(query));
+    EXPECT_EQ(window["total"], first["count"]);
+    EXPECT_EQ(window["records"].size(), 2u);
+    Json found = BodyOf(Get("/api/records?q=HARBOUR%20red%20100"));
+    ASSERT_EQ(found["total"], 1);
+    EXPECT_EQ(found["records"][0]["name"], "Harbour Red 100");
+}
+
+TEST_F(ServeApi, AskingSeesUnsavedEditsAndUndoTakesThemBack) {
+    // A colour no record has: the lookup finds nothing.
+    const Json question = {{"colour", "1,2,3"}};
+    Json before = BodyOf(Send("POST", "/api/ask", question));
+    EXPECT_FALSE(before["lookup"]["found"]);
+
+    Json edited =
+        BodyOf(Send("PATCH", "/api/records/7", {{"rgb", {1, 2, 3}}, {"output", {9, 8, 7, 6, 5, 4, 3, 2}}}));
+    EXPECT_TRUE(edited["edited"]);
+    Json after = BodyOf(Send("POST", "/api/ask", question));
+    ASSERT_TRUE(after["lookup"]["found"]);
+    EXPECT_EQ(after["lookup"]["record"], 7);
+    EXPECT_EQ(after["lookup"]["answer"], Json::parse("[9, 8, 7]"));
+    EXPECT_TRUE(after["lookup"]["edited"]);
+    EXPECT_EQ(after["matches"][0]["index"], 7);
+    EXPECT_NEAR(after["matches"][0]["delta_e"].get<double>(), 0.0, 1e-9);
+
+    // Add, duplicate and delete; undo takes back each in turn.
+    Json added = BodyOf(Send("POST", "/api/records", {{"name", "Added"}, {"rgb", {4, 5, 6}}}));
+    EXPECT_EQ(added["index"], 301);
+    EXPECT_EQ(added["type"], 2);
+    Json copy = BodyOf(Send("POST", "/api/records/0/duplicate", Json::object()));
+    EXPECT_EQ(copy["index"], 1);
+    EXPECT_EQ(copy["name"], BodyOf(Get("/api/records/0"))["name"]);
+    ASSERT_EQ(Send("DELETE", "/api/records/5", Json::object())->status, 200);
+    EXPECT_EQ(BodyOf(Get("/api/palette"))["unsaved_edits"], 4);
+    for (int undo = 0; undo < 4; ++undo)
+        EXPECT_TRUE(BodyOf(Send("POST", "/api/undo", Json::object()))["undone"]);
+    EXPECT_FALSE(BodyOf(Send("POST", "/api/undo", Json::object()))["undone"]);
+    CTintmatchPalette disk = OnDisk();
+    Json summary = BodyOf(Get("/api/palette"));
+    EXPECT_EQ(summary["count"], disk.GetSize());
+    EXPECT_EQ(BodyOf(Get("/api/records/7"))["rgb"], Json::array({disk[7].red, disk[7].green, disk[7].blue}));
+    EXPECT_FALSE(BodyOf(Send("POST", "/api/ask", question))["lookup"]["found"]);
+
+    // A Lab colour asks the lookup for the sRGB colour nearest to it.
+    Json lab = BodyOf(Send("POST", "/api/ask", {{"colour", "lab:50,40,-20"}, {"count", 3}}));
+    EXPECT_EQ(lab["matches"].size(), 3u);
+    EXPECT_EQ(lab["rgb"].size(), 3u);
+}
+
+TEST_F(ServeApi, SavesThroughTheWriterAndTheLibraryReadsItBack) {
+    // A name in UTF-8 on the page is Windows-1252 in the file.
+    ASSERT_EQ(
+        Send("PATCH", "/api/records/3", {{"name", "Saved Bl\u00fc \u20ac"}, {"rgb", {10, 20, 30}}})->status,
+        200);
+    ASSERT_EQ(Send("DELETE", "/api/records/0", Json::object())->status, 200);
+    httplib::Result saved = Send("POST", "/api/save", Json::object());
+    ASSERT_TRUE(saved);
+    ASSERT_EQ(saved->status, 200) << saved->body;
+    EXPECT_EQ(BodyOf(saved)["summary"]["unsaved_edits"], 0);
+    CTintmatchPalette disk = OnDisk();
+    ASSERT_EQ(disk.GetSize(), 300);
+    EXPECT_EQ(disk.GetVersion(), TINTPAL_CURRENT_VERSION);
+    EXPECT_STREQ(disk[2].name, "Saved Bl\xfc \x80");
+    EXPECT_EQ(disk[2].red, 10);
+    EXPECT_EQ(disk[2].blue, 30);
+    EXPECT_TRUE(LeftOver(dir_.Path()).empty());
+}
+
+TEST_F(ServeApi, RefusesToSaveOverAFileChangedOnDisk) {
+    ASSERT_EQ(Send("PATCH", "/api/records/3", {{"name", "Mine"}})->status, 200);
+    // Another program writes the file: one record fewer.
+    CTintmatchPalette other = OnDisk();
+    other.RemoveAt(0);
+    std::string path = path_;
+    ASSERT_TRUE(other.Save(&path[0]));
+    const std::string theirs = ReadFileBytes(path_);
+
+    httplib::Result refused = Send("POST", "/api/save", Json::object());
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 409);
+    EXPECT_EQ(BodyOf(refused)["reason"], "changed");
+    EXPECT_NE(BodyOf(refused)["error"].get<std::string>().find("changed on disk"), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(path_), theirs);
+    EXPECT_TRUE(BodyOf(Get("/api/palette"))["changed_on_disk"]);
+
+    Json reloaded = BodyOf(Send("POST", "/api/reload", Json::object()));
+    EXPECT_EQ(reloaded["count"], 300);
+    EXPECT_EQ(reloaded["unsaved_edits"], 0);
+    EXPECT_EQ(Send("POST", "/api/save", Json::object())->status, 200);
+}
+
+TEST_F(ServeApi, WarnsBeforeALegacyLayoutLosesAnEdit) {
+    Stop();
+    ToolRun converted = Tool(dir_, {"convert", path_, dir_.File("legacy.pal"), "--layout", "2k1", "--force"});
+    ASSERT_EQ(converted.exitCode, 0) << converted.err;
+    path_ = dir_.File("legacy.pal");
+    Start();
+    ASSERT_EQ(BodyOf(Get("/api/palette"))["layout"], "2K1");
+    // 2K1 keeps no ink amounts beyond the first channels: an edit of the
+    // last one cannot be kept.
+    ASSERT_EQ(Send("PATCH", "/api/records/0", {{"output", {1, 2, 3, 4, 5, 6, 7, 8}}})->status, 200);
+    const std::string before = ReadFileBytes(path_);
+    httplib::Result warned = Send("POST", "/api/save", Json::object());
+    ASSERT_TRUE(warned);
+    EXPECT_EQ(warned->status, 409) << warned->body;
+    EXPECT_EQ(BodyOf(warned)["reason"], "losses");
+    EXPECT_EQ(ReadFileBytes(path_), before);
+    httplib::Result saved = Send("POST", "/api/save", {{"accept_losses", true}});
+    ASSERT_EQ(saved->status, 200) << saved->body;
+    EXPECT_FALSE(BodyOf(saved)["note"].get<std::string>().empty());
+    EXPECT_EQ(OnDisk().GetVersion(), 0);
+}
+
+TEST_F(ServeApi, ShowsBytesAfterTheLastRecordAndSavesWithoutThemOnlyWhenTold) {
+    Stop();
+    WriteFileBytes(path_, ReadFileBytes(path_) + "abc");
+    Start();
+    Json problems = BodyOf(Get("/api/palette"))["problems"];
+    ASSERT_TRUE(problems[0]["record"].is_null());
+    EXPECT_NE(problems[0]["text"].get<std::string>().find("3 bytes after the last whole record"),
+              std::string::npos);
+    const std::string before = ReadFileBytes(path_);
+    httplib::Result warned = Send("POST", "/api/save", Json::object());
+    EXPECT_EQ(warned->status, 409);
+    EXPECT_EQ(BodyOf(warned)["reason"], "losses");
+    EXPECT_EQ(ReadFileBytes(path_), before);
+    ASSERT_EQ(Send("POST", "/api/save", {{"accept_losses", true}})->status, 200);
+    EXPECT_EQ(ReadFileBytes(path_).size(), before.size() - 3);
+    EXPECT_TRUE(BodyOf(Get("/api/palette"))["problems"][0]["record"].is_number());
+}
+
+TEST_F(ServeApi, DownloadsAreTheToolsOwnFiles) {
+    // CSV is byte for byte what export writes.
+    ToolRun exported = Tool(dir_, {"export", path_, dir_.File("sample.csv"), "--force"});
+    ASSERT_EQ(exported.exitCode, 0) << exported.err;
+    httplib::Result csv = Send("POST", "/api/download", {{"format", "csv"}});
+    ASSERT_EQ(csv->status, 200) << csv->body;
+    EXPECT_EQ(csv->body, ReadFileBytes(dir_.File("sample.csv")));
+    EXPECT_EQ(csv->get_header_value("Content-Disposition"), "attachment; filename=\"sample.csv\"");
+
+    // The other formats, of the records of ink 4 (one combination, as an
+    // ICC profile needs), against export's files of the same records.
+    ToolRun ink4 = Tool(dir_, {"list", path_, "--ink", "4", "--format", "json"});
+    ASSERT_EQ(ink4.exitCode, 0) << ink4.err;
+    Json indexes = Json::array();
+    for (const Json& record : Json::parse(ink4.out)) indexes.push_back(record["index"]);
+    for (const char* format : {"ase", "gpl", "cxf", "icc"}) {
+        SCOPED_TRACE(format);
+        const std::string file = dir_.File(std::string("ink4.") + format);
+        ToolRun made = Tool(dir_, {"export", path_, file, "--ink", "4", "--force"});
+        ASSERT_EQ(made.exitCode, 0) << made.err;
+        httplib::Result got = Send("POST", "/api/download", {{"format", format}, {"records", indexes}});
+        ASSERT_EQ(got->status, 200) << got->body;
+        EXPECT_EQ(got->body, ReadFileBytes(file));
+    }
+    httplib::Result pdf = Send("POST", "/api/download", {{"format", "pdf"}});
+    ASSERT_EQ(pdf->status, 200) << pdf->body;
+    EXPECT_EQ(pdf->body.compare(0, 5, "%PDF-"), 0);
+    EXPECT_EQ(pdf->get_header_value("Content-Type"), "application/pdf");
+}
+
+}  // namespace

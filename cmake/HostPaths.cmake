@@ -5,11 +5,18 @@
 #   The folder that holds CLI/ and nlohmann/: the tool's header-only
 #     libraries, staged so that the host's whole include folder stays out of
 #     the cross build (their CMake configurations would put it on the path).
+#   The folder that holds cpp-httplib's single header httplib.h, staged by
+#     scripts/install-deps in build/host-sources/ from Debian's source
+#     package of the version installed natively, whose binary package
+#     serves Linux programs only.
 #   mingw-w64's target folder: the only root in which the mingw build looks
 #     for libraries, headers and packages.
 set(TINTPAL_HOST_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH
   "GoogleTest's sources, compiled by the cross builds")
 set(TINTPAL_HOST_HEADER_LIBRARIES /usr/include CACHE PATH
   "Folder holding the header-only libraries CLI/ and nlohmann/ for the cross builds")
+get_filename_component(staged_httplib ${CMAKE_CURRENT_LIST_DIR}/../build/host-sources/cpp-httplib ABSOLUTE)
+set(TINTPAL_HOST_HTTPLIB_HEADER_DIR ${staged_httplib} CACHE PATH
+  "Folder holding cpp-httplib's single header httplib.h for the cross builds")
 set(TINTPAL_HOST_MINGW_ROOT /usr/x86_64-w64-mingw32 CACHE PATH
   "mingw-w64's target folder, the find root of the mingw build")

@@ -59,8 +59,9 @@ Json BodyOf(const httplib::Request& request) {
 
 // A whole number from a query parameter or a JSON field, within [low, high].
 int NumberIn(const std::string& text, const std::string& field, int low, int high) {
-    bool digits = !text.empty() && text.size() < 10 &&
-                  std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+    bool digits = !text.empty() && text.size() < 10 && std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c));
+    });
     int value = digits ? std::stoi(text) : -1;
     if (!digits || value < low || value > high) {
         throw Refusal{400, field + ": expected a whole number from " + std::to_string(low) + " to " +
@@ -79,8 +80,9 @@ int JsonNumberIn(const Json& value, const std::string& field, int low, int high)
 SettingsFilter FilterOf(const std::map<std::string, std::string>& given) {
     SettingsFilter filter;
     const std::pair<const char*, std::optional<int>*> fields[] = {
-        {"printer", &filter.printer}, {"substrate", &filter.substrate}, {"mode", &filter.mode},
-        {"resolution", &filter.resolution}, {"ink", &filter.ink}, {"paper", &filter.paper},
+        {"printer", &filter.printer}, {"substrate", &filter.substrate},
+        {"mode", &filter.mode},       {"resolution", &filter.resolution},
+        {"ink", &filter.ink},         {"paper", &filter.paper},
     };
     for (const auto& field : fields) {
         auto found = given.find(field.first);
@@ -155,7 +157,8 @@ Json Summary(const PaletteSession& session) {
     Json typeList = Json::array();
     for (const auto& entry : types) typeList.push_back({{"type", entry.first}, {"count", entry.second}});
     Json problems = Json::array();
-    for (const std::string& oddity : session.Oddities()) problems.push_back({{"record", nullptr}, {"text", oddity}});
+    for (const std::string& oddity : session.Oddities())
+        problems.push_back({{"record", nullptr}, {"text", oddity}});
     for (const RecordProblem& problem : RecordProblems(palette))
         problems.push_back({{"record", problem.record}, {"text", Utf8FromCp1252(problem.sentence)}});
     bool match = false;
@@ -167,7 +170,11 @@ Json Summary(const PaletteSession& session) {
             {"count", palette.GetSize()},
             {"unsaved_edits", session.UnsavedEdits()},
             {"changed_on_disk", session.ChangedOnDisk()},
-            {"features", {{"match", match}, {"lab_colours", match}, {"downloads", DownloadFormats()}}},
+            {"features",
+             {{"match", match},
+              {"lab_colours", match},
+              {"downloads", DownloadFormats()},
+              {"native_only_downloads", NativeOnlyDownloadFormats()}}},
             {"combinations", combinationList},
             {"types", typeList},
             {"problems", problems}};
@@ -226,7 +233,8 @@ Json Groups(const PaletteSession& session, const httplib::Request& request) {
         if (selection.Selects(palette.GetData()[i])) ++counts[SettingsOf(palette.GetData()[i])];
     }
     Json groups = Json::array();
-    for (const auto& entry : counts) groups.push_back({{"settings", SettingsJson(entry.first)}, {"count", entry.second}});
+    for (const auto& entry : counts)
+        groups.push_back({{"settings", SettingsJson(entry.first)}, {"count", entry.second}});
     return {{"groups", groups}};
 }
 
@@ -269,6 +277,9 @@ Json Ask(PaletteSession& session, const Json& body) {
             rgb = ParseColour(text);
         }
 #else
+        if (text.compare(0, 4, "lab:") == 0)
+            throw Refusal{
+                400, "colour: Lab colours exist in the native build only: this build takes #RRGGBB or R,G,B"};
         rgb = ParseColour(text);
 #endif
     } catch (const Failure& failure) {
@@ -354,13 +365,14 @@ Json SaveAnswer(PaletteSession& session, const Json& body, httplib::Response& re
 
 void DownloadAnswer(const PaletteSession& session, const Json& body, httplib::Response& response) {
     const std::string format = body.value("format", "");
+    std::string made;
+    for (const std::string& name : DownloadFormats()) made += (made.empty() ? "" : ", ") + name;
+    const std::vector<std::string>& nativeOnly = NativeOnlyDownloadFormats();
+    if (std::find(nativeOnly.begin(), nativeOnly.end(), format) != nativeOnly.end())
+        throw Refusal{
+            404, "format: " + format + " files exist in the native build only: this build downloads " + made};
     if (std::find(DownloadFormats().begin(), DownloadFormats().end(), format) == DownloadFormats().end())
-        throw Refusal{400, "format: this build downloads " + [] {
-                               std::string list;
-                               for (const std::string& name : DownloadFormats())
-                                   list += (list.empty() ? "" : ", ") + name;
-                               return list;
-                           }()};
+        throw Refusal{400, "format: this build downloads " + made};
     std::vector<int> indexes;
     if (body.contains("records") && !body["records"].is_null()) {
         if (!body["records"].is_array()) throw Refusal{400, "records: expected a list of record numbers"};
@@ -397,27 +409,32 @@ httplib::Server::Handler Locked(PaletteSession& session, Handler handler) {
 }  // namespace
 
 void AddRoutes(httplib::Server& server, PaletteSession& session, const std::string& token) {
-    server.Get("/(|app\\.js|app\\.css)", [token](const httplib::Request& request, httplib::Response& response) {
-        const PageAsset* asset = FindPageAsset(request.path);
-        std::string text(reinterpret_cast<const char*>(asset->bytes), asset->size);
-        const size_t mark = text.find(kTokenMark);
-        if (mark != std::string::npos) text.replace(mark, std::strlen(kTokenMark), token);
-        response.set_content(text, asset->contentType);
-    });
-    server.Get("/api/groups", Locked(session, [&session](const httplib::Request& request, httplib::Response& response) {
+    server.Get("/(|app\\.js|app\\.css)",
+               [token](const httplib::Request& request, httplib::Response& response) {
+                   const PageAsset* asset = FindPageAsset(request.path);
+                   std::string text(reinterpret_cast<const char*>(asset->bytes), asset->size);
+                   const size_t mark = text.find(kTokenMark);
+                   if (mark != std::string::npos) text.replace(mark, std::strlen(kTokenMark), token);
+                   response.set_content(text, asset->contentType);
+               });
+    server.Get("/api/groups",
+               Locked(session, [&session](const httplib::Request& request, httplib::Response& response) {
                    Answer(response, Groups(session, request));
                }));
-    server.Get("/api/palette", Locked(session, [&session](const httplib::Request&, httplib::Response& response) {
+    server.Get("/api/palette",
+               Locked(session, [&session](const httplib::Request&, httplib::Response& response) {
                    Answer(response, Summary(session));
                }));
-    server.Get("/api/records", Locked(session, [&session](const httplib::Request& request, httplib::Response& response) {
+    server.Get("/api/records",
+               Locked(session, [&session](const httplib::Request& request, httplib::Response& response) {
                    Answer(response, Records(session, request));
                }));
     server.Get(R"(/api/records/(\d+))",
                Locked(session, [&session](const httplib::Request& request, httplib::Response& response) {
                    Answer(response, RecordOf(session, IndexOf(request, session)));
                }));
-    server.Post("/api/records", Locked(session, [&session](const httplib::Request& request, httplib::Response& response) {
+    server.Post("/api/records",
+                Locked(session, [&session](const httplib::Request& request, httplib::Response& response) {
                     PR_PALETTE_RECORD_V3 record = Changed(NewRecord(), BodyOf(request));
                     int index = session.Insert(session.Palette().GetSize(), record);
                     Answer(response, RecordOf(session, index), 201);
@@ -439,18 +456,22 @@ void AddRoutes(httplib::Server& server, PaletteSession& session, const std::stri
                       session.Remove(IndexOf(request, session));
                       Answer(response, {{"deleted", true}, {"count", session.Palette().GetSize()}});
                   }));
-    server.Post("/api/undo", Locked(session, [&session](const httplib::Request&, httplib::Response& response) {
+    server.Post("/api/undo",
+                Locked(session, [&session](const httplib::Request&, httplib::Response& response) {
                     bool undone = session.Undo();
                     Answer(response, {{"undone", undone}, {"unsaved_edits", session.UnsavedEdits()}});
                 }));
-    server.Post("/api/ask", Locked(session, [&session](const httplib::Request& request, httplib::Response& response) {
+    server.Post("/api/ask",
+                Locked(session, [&session](const httplib::Request& request, httplib::Response& response) {
                     Answer(response, Ask(session, BodyOf(request)));
                 }));
-    server.Post("/api/save", Locked(session, [&session](const httplib::Request& request, httplib::Response& response) {
+    server.Post("/api/save",
+                Locked(session, [&session](const httplib::Request& request, httplib::Response& response) {
                     Json answer = SaveAnswer(session, BodyOf(request), response);
                     if (!answer.is_null()) Answer(response, answer);
                 }));
-    server.Post("/api/reload", Locked(session, [&session](const httplib::Request&, httplib::Response& response) {
+    server.Post("/api/reload",
+                Locked(session, [&session](const httplib::Request&, httplib::Response& response) {
                     session.Reload();
                     Answer(response, Summary(session));
                 }));

@@ -15,6 +15,8 @@ void MakeOutputPipe(platform::UniqueKernelObject& read, platform::UniqueKernelOb
         throw std::runtime_error("SetHandleInformation failed");
 }
 
+BOOL WINAPI TakeCtrlC(DWORD control) { return control == CTRL_C_EVENT; }
+
 }  // namespace
 
 ConsoleChild::ConsoleChild(const std::string& commandLine) {
@@ -34,12 +36,10 @@ ConsoleChild::ConsoleChild(const std::string& commandLine) {
     startup.hStdError = errWrite.get();
     PROCESS_INFORMATION started = {};
     std::string line = commandLine;
-    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, CREATE_NEW_PROCESS_GROUP, nullptr, nullptr,
-                        &startup, &started))
+    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &started))
         throw std::runtime_error("CreateProcess failed for " + commandLine);
     process_.reset(started.hProcess);
     platform::UniqueKernelObject thread(started.hThread);
-    processId_ = started.dwProcessId;
     // The write ends are the child's now: its exit ends the reads.
     outWrite.reset();
     errWrite.reset();
@@ -77,8 +77,9 @@ std::optional<std::string> ConsoleChild::FirstLine(std::chrono::milliseconds lim
     return out_.substr(0, end > 0 && out_[end - 1] == '\r' ? end - 1 : end);
 }
 
-bool ConsoleChild::SendBreak() const {
-    return GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, processId_) != FALSE;
+bool ConsoleChild::PressCtrlC() {
+    static const bool taken = SetConsoleCtrlHandler(TakeCtrlC, TRUE) != FALSE;
+    return taken && GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) != FALSE;
 }
 
 std::optional<DWORD> ConsoleChild::WaitForExit(std::chrono::milliseconds limit) {

@@ -1,6 +1,7 @@
-// A console program that a test starts and stops as a person would: in a
-// process group of its own, so that Ctrl+Break reaches it alone, with its
-// standard output and error read into memory as it writes them. Windows only.
+// A console program that a test starts and stops as a person would: on the
+// test's console and in its process group, as a shell starts a program, so
+// that Ctrl+C reaches it; its standard output and error are read into
+// memory as it writes them. Windows only.
 #pragma once
 
 #include <windows.h>
@@ -27,9 +28,13 @@ public:
     // program has written it whole; nothing when it ended standard output
     // first or `limit` passed.
     std::optional<std::string> FirstLine(std::chrono::milliseconds limit);
-    // Sends Ctrl+Break to the program's process group; false when the
-    // console refused.
-    bool SendBreak() const;
+    // Presses Ctrl+C on the console: every program on it gets the event.
+    // The test program takes it from then on (a handler that stays for the
+    // program's life, since the event arrives in a thread of its own at a
+    // time of its own). False when the console refused. Ctrl+Break, which a
+    // program in a process group of its own could be sent alone, fails
+    // under Wine 8 with ERROR_INVALID_HANDLE.
+    static bool PressCtrlC();
     // The program's exit code once it has ended and closed its output;
     // nothing when `limit` passed first.
     std::optional<DWORD> WaitForExit(std::chrono::milliseconds limit);
@@ -41,7 +46,6 @@ private:
     void Read(HANDLE pipe, std::string& into, bool& closed);
 
     platform::UniqueKernelObject process_, outRead_, errRead_;
-    DWORD processId_ = 0;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::string out_, err_;

@@ -1,6 +1,6 @@
 // The Windows tool's `serve` as a person runs it in a console, under Wine:
 // started on a copy of the sample palette, read from the address it prints,
-// edited and saved through its API, stopped with Ctrl+Break.
+// edited and saved through its API, stopped with Ctrl+C.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -56,9 +56,9 @@ protected:
     httplib::Headers Reading() const { return {{"Cookie", "tintpal_token=" + token_}}; }
     httplib::Headers Writing() const { return {{"X-Tintpal-Token", token_}}; }
 
-    // Ctrl+Break, as a person stops the server, and its exit code.
-    std::optional<DWORD> Break() {
-        EXPECT_TRUE(server_->SendBreak()) << "the console refused Ctrl+Break: error " << GetLastError();
+    // Ctrl+C, as a person stops the server, and its exit code.
+    std::optional<DWORD> PressCtrlC() {
+        EXPECT_TRUE(ConsoleChild::PressCtrlC()) << "the console refused Ctrl+C: error " << GetLastError();
         return server_->WaitForExit(kStopLimit);
     }
 
@@ -69,7 +69,7 @@ protected:
     std::optional<ConsoleChild> server_;
 };
 
-TEST_F(ServeConsole, ServesEditsSavesAndWarnsOfUnsavedEditsOnCtrlBreak) {
+TEST_F(ServeConsole, ServesEditsSavesAndWarnsOfUnsavedEditsOnCtrlC) {
     httplib::Client client = Client();
     httplib::Result first = client.Get(("/?token=" + token_).c_str());
     ASSERT_TRUE(first) << httplib::to_string(first.error());
@@ -151,22 +151,18 @@ TEST_F(ServeConsole, ServesEditsSavesAndWarnsOfUnsavedEditsOnCtrlBreak) {
     httplib::Result unsaved = client.Delete("/api/records/0", Writing(), "{}", "application/json");
     ASSERT_TRUE(unsaved);
     ASSERT_EQ(unsaved->status, 200) << unsaved->body;
-    const auto breakAt = std::chrono::steady_clock::now();
-    const std::optional<DWORD> exitCode = Break();
-    ASSERT_TRUE(exitCode) << "the server did not stop on Ctrl+Break";
-    std::cout << "stopped "
-              << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                       breakAt)
-                     .count()
-              << " ms after Ctrl+Break\n";
+    const std::optional<DWORD> exitCode = PressCtrlC();
+    ASSERT_TRUE(exitCode) << "the server did not stop on Ctrl+C";
     EXPECT_EQ(*exitCode, 0u);
     EXPECT_NE(server_->Errors().find("unsaved edits were dropped"), std::string::npos) << server_->Errors();
+    // The dropped edit never reached the file.
     ASSERT_EQ(disk.Open(&path[0]), 301);
+    EXPECT_STREQ(disk[2].name, "Saved Under Wine");
 }
 
-TEST_F(ServeConsole, StopsQuietlyOnCtrlBreakWithNothingUnsaved) {
-    const std::optional<DWORD> exitCode = Break();
-    ASSERT_TRUE(exitCode) << "the server did not stop on Ctrl+Break";
+TEST_F(ServeConsole, StopsQuietlyOnCtrlCWithNothingUnsaved) {
+    const std::optional<DWORD> exitCode = PressCtrlC();
+    ASSERT_TRUE(exitCode) << "the server did not stop on Ctrl+C";
     EXPECT_EQ(*exitCode, 0u);
     EXPECT_EQ(server_->Errors(), "");
 }

@@ -311,11 +311,11 @@ TEST_F(ToolFailures, BadOptionValuesAreUsageErrorsOfOneLine) {
         {{}, "A subcommand is required" + more},
 #ifdef _WIN32
         {{"frob"},
-         "unknown command 'frob': expected one of info, list, convert, export, import, lookup, print"},
+         "unknown command 'frob': expected one of info, list, convert, export, import, lookup, serve, print"},
 #else
         {{"frob"},
-         "unknown command 'frob': expected one of info, list, convert, export, import, lookup, render, "
-         "match"},
+         "unknown command 'frob': expected one of info, list, convert, export, import, lookup, serve, "
+         "render, match"},
         {{"print", palette_},
          "the print command exists in the Windows build only: render draws the same pages"},
 #endif

@@ -173,7 +173,11 @@ Json Summary(const PaletteSession& session) {
             {"count", palette.GetSize()},
             {"unsaved_edits", session.UnsavedEdits()},
             {"changed_on_disk", session.ChangedOnDisk()},
-            {"features", {{"match", match}, {"lab_colours", match}, {"downloads", DownloadFormats()}}},
+            {"features",
+             {{"match", match},
+              {"lab_colours", match},
+              {"downloads", DownloadFormats()},
+              {"native_only_downloads", NativeOnlyDownloadFormats()}}},
             {"combinations", combinationList},
             {"types", typeList},
             {"problems", problems}};
@@ -298,6 +302,9 @@ Json Ask(PaletteSession& session, const Json& body, [[maybe_unused]] LabCache& c
             rgb = ParseColour(text);
         }
 #else
+        if (text.compare(0, 4, "lab:") == 0)
+            throw Refusal{
+                400, "colour: Lab colours exist in the native build only: this build takes #RRGGBB or R,G,B"};
         rgb = ParseColour(text);
 #endif
     } catch (const Failure& failure) {
@@ -383,13 +390,14 @@ Json SaveAnswer(PaletteSession& session, const Json& body, httplib::Response& re
 
 void DownloadAnswer(const PaletteSession& session, const Json& body, httplib::Response& response) {
     const std::string format = body.value("format", "");
+    std::string made;
+    for (const std::string& name : DownloadFormats()) made += (made.empty() ? "" : ", ") + name;
+    const std::vector<std::string>& nativeOnly = NativeOnlyDownloadFormats();
+    if (std::find(nativeOnly.begin(), nativeOnly.end(), format) != nativeOnly.end())
+        throw Refusal{
+            404, "format: " + format + " files exist in the native build only: this build downloads " + made};
     if (std::find(DownloadFormats().begin(), DownloadFormats().end(), format) == DownloadFormats().end())
-        throw Refusal{400, "format: this build downloads " + [] {
-                          std::string list;
-                          for (const std::string& name : DownloadFormats())
-                              list += (list.empty() ? "" : ", ") + name;
-                          return list;
-                      }()};
+        throw Refusal{400, "format: this build downloads " + made};
     std::vector<int> indexes;
     if (body.contains("records") && !body["records"].is_null()) {
         if (!body["records"].is_array()) throw Refusal{400, "records: expected a list of record numbers"};

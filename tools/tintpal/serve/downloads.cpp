@@ -52,6 +52,18 @@ const std::vector<std::string>& DownloadFormats() {
     return formats;
 }
 
+const std::vector<std::string>& NativeOnlyDownloadFormats() {
+    static const std::vector<std::string> formats = {
+#ifndef TINTPAL_TOOL_INTERCHANGE
+        "ase", "gpl", "cxf", "icc",
+#endif
+#ifndef TINTPAL_TOOL_RENDER
+        "pdf",
+#endif
+    };
+    return formats;
+}
+
 Download MakeDownload(const std::string& format, const CTintmatchPalette& palette,
                       const std::vector<int>& indexes, const std::string& title,
                       [[maybe_unused]] const SettingsFilter& settings) {

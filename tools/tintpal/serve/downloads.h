@@ -19,6 +19,8 @@ struct Download {
 // The formats this build makes, as the page offers them: csv, then ase,
 // gpl, cxf, icc and pdf where they exist.
 const std::vector<std::string>& DownloadFormats();
+// The formats that the native build makes and this one does not.
+const std::vector<std::string>& NativeOnlyDownloadFormats();
 
 // The records of `palette` (those at `indexes`, or all when it is empty)
 // in `format`. `title` is the palette file's name; `settings` chooses the

@@ -51,6 +51,10 @@ PaletteServer::PaletteServer(const ServeOptions& options) : parts_(new Parts(opt
     parts.guard.reset(new RequestGuard(NewToken(), hosts));
 
     server.set_payload_max_length(kLargestBody);
+    // Headers and body leave as separate writes: with Nagle's algorithm the
+    // body waits for the browser's delayed acknowledgement, some 40 ms a
+    // request on a kept-alive connection.
+    server.set_tcp_nodelay(true);
     const RequestGuard& guard = *parts.guard;
     server.set_pre_routing_handler([&guard](const httplib::Request& request, httplib::Response& response) {
         AddSafetyHeaders(response);

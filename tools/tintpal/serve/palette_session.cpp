@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <utility>
 
 #include "input_file.h"
@@ -15,11 +16,17 @@ namespace tool {
 namespace {
 
 // The file's bytes as they are now, read without taking it from other
-// programs; "" for a file that is gone or cannot be read.
-std::string BytesOnDisk(const std::string& path) {
+// programs; nothing for a file that is gone or that cannot be opened (on
+// Windows also while a writer holds it, the save's own hold among them).
+std::optional<std::string> BytesOnDisk(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
+
+const char kChangedOnDisk[] =
+    " changed on disk since it was loaded: nothing was saved; reload it to see the changes (unsaved "
+    "edits are then dropped)";
 
 }  // namespace
 
@@ -155,15 +162,13 @@ bool PaletteSession::ChangedOnDisk() const { return BytesOnDisk(path_) != loaded
 void PaletteSession::Reload() { Load(); }
 
 SaveOutcome PaletteSession::Save(bool acceptLosses) {
-    // Takes the file from other programs that keep the sharing rules, so
-    // that what is compared is what is replaced.
+    if (ChangedOnDisk()) return {SaveRefusal::changedOnDisk, path_ + kChangedOnDisk};
+    // Takes the file from other programs that keep the sharing rules, and
+    // compares again where the hold still lets it be read (on Windows it is
+    // exclusive), so that what is compared is what is replaced.
     OutputFile output(path_);
-    if (ChangedOnDisk()) {
-        return {SaveRefusal::changedOnDisk, path_ +
-                                                " changed on disk since it was loaded: nothing was saved; "
-                                                "reload it to see the changes (unsaved edits are then "
-                                                "dropped)"};
-    }
+    const std::optional<std::string> held = BytesOnDisk(path_);
+    if (held && *held != loadedBytes_) return {SaveRefusal::changedOnDisk, path_ + kChangedOnDisk};
     TrialSave trial(*palette_, path_);
     if (!trial.Misread().empty()) return {SaveRefusal::misread, trial.Misread() + ": nothing was saved"};
     // What the file held beyond its records is not written again either.

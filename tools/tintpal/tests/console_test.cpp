@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/own_console.h"
 #include "tool_run.h"
 #include "unique_handle.h"
 
@@ -32,25 +33,6 @@ std::wstring Wide(const std::string& ansi) {
     MultiByteToWideChar(CP_ACP, 0, ansi.data(), size, wide.data(), length);
     return wide;
 }
-
-// A console of this process's own for one run of the tool, which inherits
-// it; given up when the run is over.
-class OwnConsole {
-public:
-    OwnConsole() {
-        FreeConsole();
-        created_ = AllocConsole();
-    }
-    ~OwnConsole() {
-        if (created_) FreeConsole();
-    }
-    OwnConsole(const OwnConsole&) = delete;
-    OwnConsole& operator=(const OwnConsole&) = delete;
-    bool Created() const { return created_; }
-
-private:
-    bool created_ = false;
-};
 
 struct ConsoleRun {
     DWORD exitCode = 0;

@@ -311,7 +311,7 @@ TEST_F(ToolFailures, BadOptionValuesAreUsageErrorsOfOneLine) {
         {{}, "A subcommand is required" + more},
 #ifdef _WIN32
         {{"frob"},
-         "unknown command 'frob': expected one of info, list, convert, export, import, lookup, print"},
+         "unknown command 'frob': expected one of info, list, convert, export, import, lookup, serve, print"},
 #else
         {{"frob"},
          "unknown command 'frob': expected one of info, list, convert, export, import, lookup, serve, "

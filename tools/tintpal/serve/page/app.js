@@ -98,6 +98,11 @@ function renderSummary() {
   const format = $('download-format');
   if (format.options.length === 0) for (const f of s.features.downloads) format.append(new Option(f.toUpperCase(), f));
   $('ask-text').placeholder = s.features.lab_colours ? '#RRGGBB, R,G,B or lab:L,a,b' : '#RRGGBB or R,G,B';
+  // What this build lacks is not offered; a sentence says why.
+  $('ask-native-only').hidden = s.features.match;
+  const missing = s.features.native_only_downloads;
+  $('download-native-only').hidden = missing.length === 0;
+  $('download-native-only').textContent = `${missing.map((f) => f.toUpperCase()).join(', ')} downloads exist in the native build only.`;
 }
 
 async function refreshSummary() {

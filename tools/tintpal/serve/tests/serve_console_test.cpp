@@ -1,0 +1,170 @@
+// The Windows tool's `serve` as a person runs it in a console, under Wine:
+// started on a copy of the sample palette, read from the address it prints,
+// edited and saved through its API, stopped with Ctrl+C.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <regex>
+#include <string>
+
+#include "testsupport/console_child.h"
+#include "testsupport/own_console.h"
+#include "testsupport/temp_dir.h"
+#include "tintpal.h"
+#include "tool_run.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Json = nlohmann::json;
+
+// Every wait is bounded, so that a server that never starts or never stops
+// fails the test instead of hanging it. Wine starts a program in seconds.
+constexpr auto kStartLimit = 60s;
+constexpr auto kStopLimit = 30s;
+constexpr auto kClientTimeout = 20s;
+
+class ServeConsole : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(console_.Created()) << "no console for the server to share";
+        path_ = dir_.File("sample.pal");
+        ToolRun run = Tool(dir_, {"import", TINTPAL_SAMPLE_CSV, path_, "--layout", "current"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        server_.emplace(ToolCommand({"serve", path_}));
+        const std::optional<std::string> line = server_->FirstLine(kStartLimit);
+        ASSERT_TRUE(line) << "no address printed; standard error: " << server_->Errors();
+        std::smatch parts;
+        const std::regex printed("Serving (.+) at http://127\\.0\\.0\\.1:(\\d+)/\\?token=([0-9a-f]{64})");
+        ASSERT_TRUE(std::regex_match(*line, parts, printed)) << *line;
+        EXPECT_EQ(parts[1].str(), path_);
+        port_ = std::stoi(parts[2].str());
+        token_ = parts[3].str();
+    }
+
+    httplib::Client Client() const {
+        httplib::Client client("127.0.0.1", port_);
+        client.set_connection_timeout(kClientTimeout);
+        client.set_read_timeout(kClientTimeout);
+        client.set_write_timeout(kClientTimeout);
+        client.set_tcp_nodelay(true);
+        return client;
+    }
+    httplib::Headers Reading() const { return {{"Cookie", "tintpal_token=" + token_}}; }
+    httplib::Headers Writing() const { return {{"X-Tintpal-Token", token_}}; }
+
+    // Ctrl+C, as a person stops the server, and its exit code.
+    std::optional<DWORD> PressCtrlC() {
+        EXPECT_TRUE(ConsoleChild::PressCtrlC()) << "the console refused Ctrl+C: error " << GetLastError();
+        return server_->WaitForExit(kStopLimit);
+    }
+
+    OwnConsole console_;
+    TempDir dir_;
+    std::string path_, token_;
+    int port_ = 0;
+    std::optional<ConsoleChild> server_;
+};
+
+TEST_F(ServeConsole, ServesEditsSavesAndWarnsOfUnsavedEditsOnCtrlC) {
+    httplib::Client client = Client();
+    httplib::Result first = client.Get(("/?token=" + token_).c_str());
+    ASSERT_TRUE(first) << httplib::to_string(first.error());
+    EXPECT_EQ(first->status, 303);
+    const std::string cookie = first->get_header_value("Set-Cookie");
+    EXPECT_NE(cookie.find("tintpal_token=" + token_), std::string::npos) << cookie;
+    EXPECT_NE(cookie.find("HttpOnly"), std::string::npos) << cookie;
+    EXPECT_NE(cookie.find("SameSite=Strict"), std::string::npos) << cookie;
+
+    httplib::Result page = client.Get("/", Reading());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_NE(page->get_header_value("Content-Security-Policy").find("script-src 'self'"), std::string::npos);
+
+    // The Windows build offers what it has, and says where the rest is.
+    httplib::Result summary = client.Get("/api/palette", Reading());
+    ASSERT_TRUE(summary);
+    ASSERT_EQ(summary->status, 200) << summary->body;
+    const Json features = Json::parse(summary->body)["features"];
+    EXPECT_EQ(Json::parse(summary->body)["count"], 301);
+    EXPECT_EQ(features["match"], false);
+    EXPECT_EQ(features["downloads"], Json::array({"csv"}));
+    EXPECT_EQ(features["native_only_downloads"], Json::array({"ase", "gpl", "cxf", "icc", "pdf"}));
+
+    struct Refused {
+        std::string path;
+        Json body;
+        int status;
+    };
+    const Refused nativeOnly[] = {
+        {"/api/download", {{"format", "icc"}}, 404},
+        {"/api/download", {{"format", "pdf"}}, 404},
+        {"/api/ask", {{"colour", "lab:50,10,-20"}}, 400},
+    };
+    for (const Refused& refused : nativeOnly) {
+        SCOPED_TRACE(refused.body.dump());
+        httplib::Result answer =
+            client.Post(refused.path.c_str(), Writing(), refused.body.dump(), "application/json");
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->status, refused.status);
+        EXPECT_NE(Json::parse(answer->body)["error"].get<std::string>().find("native build only"),
+                  std::string::npos)
+            << answer->body;
+    }
+
+    httplib::Result csv = client.Post("/api/download", Writing(), R"({"format":"csv"})", "application/json");
+    ASSERT_TRUE(csv);
+    EXPECT_EQ(csv->status, 200);
+    EXPECT_EQ(csv->get_header_value("Content-Type"), "text/csv");
+
+    httplib::Result asked = client.Post("/api/ask", Writing(), R"({"colour":"#6DD5D5"})", "application/json");
+    ASSERT_TRUE(asked);
+    ASSERT_EQ(asked->status, 200) << asked->body;
+    EXPECT_TRUE(Json::parse(asked->body).contains("lookup"));
+    EXPECT_FALSE(Json::parse(asked->body).contains("matches"));
+
+    const Json renamed = {{"name", "Saved Under Wine"}, {"rgb", {10, 20, 30}}};
+    httplib::Result edited = client.Patch("/api/records/2", Writing(), renamed.dump(), "application/json");
+    ASSERT_TRUE(edited);
+    ASSERT_EQ(edited->status, 200) << edited->body;
+    httplib::Result saved = client.Post("/api/save", Writing(), "{}", "application/json");
+    ASSERT_TRUE(saved);
+    ASSERT_EQ(saved->status, 200) << saved->body;
+    CTintmatchPalette disk;
+    std::string path = path_;
+    ASSERT_EQ(disk.Open(&path[0]), 301);
+    EXPECT_STREQ(disk[2].name, "Saved Under Wine");
+    EXPECT_EQ(disk[2].red, 10);
+    EXPECT_EQ(disk[2].blue, 30);
+
+    // Without the token: the page and a change are both refused.
+    httplib::Result unread = client.Get("/api/palette");
+    ASSERT_TRUE(unread);
+    EXPECT_EQ(unread->status, 401);
+    httplib::Result unwritten = client.Delete("/api/records/0", "{}", "application/json");
+    ASSERT_TRUE(unwritten);
+    EXPECT_EQ(unwritten->status, 401);
+
+    httplib::Result unsaved = client.Delete("/api/records/0", Writing(), "{}", "application/json");
+    ASSERT_TRUE(unsaved);
+    ASSERT_EQ(unsaved->status, 200) << unsaved->body;
+    const std::optional<DWORD> exitCode = PressCtrlC();
+    ASSERT_TRUE(exitCode) << "the server did not stop on Ctrl+C";
+    EXPECT_EQ(*exitCode, 0u);
+    EXPECT_NE(server_->Errors().find("unsaved edits were dropped"), std::string::npos) << server_->Errors();
+    // The dropped edit never reached the file.
+    ASSERT_EQ(disk.Open(&path[0]), 301);
+    EXPECT_STREQ(disk[2].name, "Saved Under Wine");
+}
+
+TEST_F(ServeConsole, StopsQuietlyOnCtrlCWithNothingUnsaved) {
+    const std::optional<DWORD> exitCode = PressCtrlC();
+    ASSERT_TRUE(exitCode) << "the server did not stop on Ctrl+C";
+    EXPECT_EQ(*exitCode, 0u);
+    EXPECT_EQ(server_->Errors(), "");
+}
+
+}  // namespace

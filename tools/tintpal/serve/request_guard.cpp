@@ -104,6 +104,9 @@ bool RequestGuard::Admit(const httplib::Request& request, httplib::Response& res
 }
 
 void AddSafetyHeaders(httplib::Response& response) {
+    // A refused request meets this twice (before routing and in the error
+    // handler); each header is sent once.
+    if (response.has_header("Content-Security-Policy")) return;
     response.set_header("Content-Security-Policy",
                         "default-src 'self'; script-src 'self'; style-src 'self'; img-src 'self'; "
                         "connect-src 'self'; object-src 'none'; base-uri 'none'; form-action 'none'; "

@@ -147,6 +147,7 @@ TEST_F(ServeApi, RefusesWhatItMustAndNamesWhy) {
         EXPECT_NE(body["error"].get<std::string>().find(c.errorMentions), std::string::npos) << body["error"];
         EXPECT_NE(result->get_header_value("Content-Security-Policy").find("default-src 'self'"),
                   std::string::npos);
+        EXPECT_EQ(result->get_header_value_count("Content-Security-Policy"), 1u);
     }
     // Nothing refused changed anything.
     EXPECT_EQ(BodyOf(Get("/api/palette"))["unsaved_edits"], 0);

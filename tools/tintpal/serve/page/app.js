@@ -96,13 +96,13 @@ function renderSummary() {
   if (s.problems.length > 500) problems.append(Object.assign(document.createElement('li'), { textContent: `… ${s.problems.length - 500} more` }));
 
   const format = $('download-format');
-  if (format.options.length === 0) for (const f of s.features.downloads) format.append(new Option(f.toUpperCase(), f));
+  if (format.options.length === 0) for (const f of s.features.downloads) format.append(new Option(formatName(f), f));
   $('ask-text').placeholder = s.features.lab_colours ? '#RRGGBB, R,G,B or lab:L,a,b' : '#RRGGBB or R,G,B';
   // What this build lacks is not offered; a sentence says why.
   $('ask-native-only').hidden = s.features.match;
   const missing = s.features.native_only_downloads;
   $('download-native-only').hidden = missing.length === 0;
-  $('download-native-only').textContent = `${missing.map((f) => f.toUpperCase()).join(', ')} downloads exist in the native build only.`;
+  $('download-native-only').textContent = `${missing.map(formatName).join(', ')} downloads exist in the native build only.`;
 }
 
 async function refreshSummary() {
@@ -191,6 +191,8 @@ function firstRowAt(y) {
   return low;
 }
 
+// A download format as people write it: CxF, the others in capitals.
+function formatName(format) { return format === 'cxf' ? 'CxF' : format.toUpperCase(); }
 function hex(rgb) { return '#' + rgb.map((v) => v.toString(16).padStart(2, '0')).join('').toUpperCase(); }
 
 function tileFor(record) {

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <functional>
-#include <iterator>
 
 #include "output_file.h"
 #include "record_fields.h"
@@ -115,10 +113,9 @@ std::string ExportedCsv(CTintmatchPalette& palette, const std::string& shownAs, 
     ScratchFolder scratch;
     std::string made =
         MakeInScratch(scratch, shownAs, [&](char* name) { return palette.Export(name, skipType1, version); });
-    std::ifstream in(made, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw Failure(kFailed, "cannot write " + shownAs + ": reading back what was made failed");
-    return bytes;
+    std::optional<std::string> bytes = FileBytes(made);
+    if (!bytes) throw Failure(kFailed, "cannot write " + shownAs + ": reading back what was made failed");
+    return *bytes;
 }
 
 void ExportPalette(CTintmatchPalette& palette, const std::string& path, bool skipType1, int version) {

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 
 namespace tool {
@@ -68,6 +69,15 @@ int LayoutVersion(const std::string& name) {
         if (CLI::detail::to_lower(name) == names[i]) return static_cast<int>(i);
     }
     throw Failure(kBadUsage, "unknown layout '" + name + "': expected 2k1 to 2k7 or current");
+}
+
+std::optional<std::string> FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return bytes.str();
 }
 
 void FinishStandardOutput() {

@@ -30,6 +30,10 @@ private:
 // Why a file operation failed, in words, for an errno value.
 std::string Cause(int error);
 
+// A file's bytes as they are now, read in blocks without taking the file
+// from other programs; nothing for a file that cannot be opened or read.
+std::optional<std::string> FileBytes(const std::string& path);
+
 // Flushes and closes standard output; a failure is a Failure, so that
 // output lost on a full disk or a closed pipe is never a success.
 void FinishStandardOutput();

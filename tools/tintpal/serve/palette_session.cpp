@@ -1,7 +1,5 @@
 #include "palette_session.h"
 
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -14,15 +12,6 @@
 
 namespace tool {
 namespace {
-
-// The file's bytes as they are now, read without taking it from other
-// programs; nothing for a file that is gone or that cannot be opened (on
-// Windows also while a writer holds it, the save's own hold among them).
-std::optional<std::string> BytesOnDisk(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 const char kChangedOnDisk[] =
     " changed on disk since it was loaded: nothing was saved; reload it to see the changes (unsaved "
@@ -41,7 +30,7 @@ void PaletteSession::Load() {
         std::string before = InputFile(path_).Contents();
         std::vector<std::string> oddities;
         std::unique_ptr<CTintmatchPalette> palette = OpenPalette(path_, nullptr, &oddities);
-        if (BytesOnDisk(path_) != before) continue;
+        if (FileBytes(path_) != before) continue;
         palette_ = std::move(palette);
         oddities_ = std::move(oddities);
         loadedBytes_ = std::move(before);
@@ -157,7 +146,7 @@ LookupAnswer PaletteSession::Lookup(COLORREF colour, OEMDEV* device) {
     return answer;
 }
 
-bool PaletteSession::ChangedOnDisk() const { return BytesOnDisk(path_) != loadedBytes_; }
+bool PaletteSession::ChangedOnDisk() const { return FileBytes(path_) != loadedBytes_; }
 
 void PaletteSession::Reload() { Load(); }
 
@@ -167,7 +156,7 @@ SaveOutcome PaletteSession::Save(bool acceptLosses) {
     // compares again where the hold still lets it be read (on Windows it is
     // exclusive), so that what is compared is what is replaced.
     OutputFile output(path_);
-    const std::optional<std::string> held = BytesOnDisk(path_);
+    const std::optional<std::string> held = FileBytes(path_);
     if (held && *held != loadedBytes_) return {SaveRefusal::changedOnDisk, path_ + kChangedOnDisk};
     TrialSave trial(*palette_, path_);
     if (!trial.Misread().empty()) return {SaveRefusal::misread, trial.Misread() + ": nothing was saved"};

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "testsupport/loopback_client.h"
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -50,14 +52,7 @@ protected:
         }
     }
 
-    httplib::Client Client() const {
-        httplib::Client client("127.0.0.1", port_);
-        client.set_connection_timeout(kClientTimeout);
-        client.set_read_timeout(kClientTimeout);
-        client.set_write_timeout(kClientTimeout);
-        client.set_tcp_nodelay(true);
-        return client;
-    }
+    httplib::Client Client() const { return LoopbackClient(port_, kClientTimeout); }
 
     // Every byte value, CR and LF among them, over several receive buffers.
     static std::string BinaryBody(size_t size, unsigned seed) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "testsupport/console_child.h"
+#include "testsupport/loopback_client.h"
 #include "testsupport/own_console.h"
 #include "testsupport/temp_dir.h"
 #include "tintpal.h"
@@ -45,14 +46,7 @@ protected:
         token_ = parts[3].str();
     }
 
-    httplib::Client Client() const {
-        httplib::Client client("127.0.0.1", port_);
-        client.set_connection_timeout(kClientTimeout);
-        client.set_read_timeout(kClientTimeout);
-        client.set_write_timeout(kClientTimeout);
-        client.set_tcp_nodelay(true);
-        return client;
-    }
+    httplib::Client Client() const { return LoopbackClient(port_, kClientTimeout); }
     httplib::Headers Reading() const { return {{"Cookie", "tintpal_token=" + token_}}; }
     httplib::Headers Writing() const { return {{"X-Tintpal-Token", token_}}; }
 

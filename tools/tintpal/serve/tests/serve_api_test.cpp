@@ -5,6 +5,7 @@
 #include <httplib.h>
 
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <string>
 #include <thread>
 
@@ -16,6 +17,21 @@
 namespace {
 
 using Json = nlohmann::json;
+
+// A file of `format` with the moment it was made taken out: CxF's creation
+// dates and an ICC profile's date and the identifier computed over it, so
+// that two files made a second apart compare equal.
+std::string WithoutCreationTime(const std::string& format, std::string bytes) {
+    if (format == "cxf") {
+        static const std::regex date("<cc:CreationDate>[^<]*</cc:CreationDate>");
+        return std::regex_replace(bytes, date, "<cc:CreationDate/>");
+    }
+    if (format == "icc" && bytes.size() >= 100) {
+        bytes.replace(24, 12, 12, '\0');  // the header's date and time
+        bytes.replace(84, 16, 16, '\0');  // the profile's identifier
+    }
+    return bytes;
+}
 
 class ServeApi : public testing::Test {
 protected:
@@ -357,7 +373,7 @@ TEST_F(ServeApi, DownloadsAreTheToolsOwnFiles) {
         ASSERT_EQ(made.exitCode, 0) << made.err;
         httplib::Result got = Send("POST", "/api/download", {{"format", format}, {"records", indexes}});
         ASSERT_EQ(got->status, 200) << got->body;
-        EXPECT_EQ(got->body, ReadFileBytes(file));
+        EXPECT_EQ(WithoutCreationTime(format, got->body), WithoutCreationTime(format, ReadFileBytes(file)));
     }
     httplib::Result pdf = Send("POST", "/api/download", {{"format", "pdf"}});
     ASSERT_EQ(pdf->status, 200) << pdf->body;

@@ -35,6 +35,15 @@ PaletteServer::PaletteServer(const ServeOptions& options) : parts_(new Parts(opt
     Parts& parts = *parts_;
     httplib::Server& server = parts.server;
     parts.address = options.address;
+#ifndef _WIN32
+    // The library's default lets a second server share a port (SO_REUSEPORT),
+    // and the system would then hand each request to either of them: a port
+    // in use must be refused. Windows' default already binds it exclusively.
+    server.set_socket_options([](socket_t socket) {
+        int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+#endif
     if (options.port == 0) {
         parts.port = server.bind_to_any_port(options.address);
     } else {

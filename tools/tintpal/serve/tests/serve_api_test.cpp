@@ -351,6 +351,13 @@ TEST_F(ServeApi, ShowsBytesAfterTheLastRecordAndSavesWithoutThemOnlyWhenTold) {
     EXPECT_TRUE(BodyOf(Get("/api/palette"))["problems"][0]["record"].is_number());
 }
 
+TEST_F(ServeApi, APortInUseIsRefused) {
+    tool::ServeOptions options;
+    options.path = path_;
+    options.port = server_->Port();
+    EXPECT_THROW(tool::PaletteServer second(options), std::exception);
+}
+
 TEST_F(ServeApi, DownloadsAreTheToolsOwnFiles) {
     // CSV is byte for byte what export writes.
     ToolRun exported = Tool(dir_, {"export", path_, dir_.File("sample.csv"), "--force"});

@@ -2,6 +2,7 @@
 // a local web page, until Ctrl+C.
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -16,6 +17,15 @@ namespace tool {
 namespace {
 
 void Serve(const ServeOptions& options, bool open) {
+    // The page reads FILE again to see whether it changed and saves it in
+    // place: a pipe or a device would give nothing the second time.
+    std::error_code ignored;
+    const std::filesystem::file_status status = std::filesystem::status(options.path, ignored);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+        !std::filesystem::is_directory(status))
+        throw Failure(kFailed, "cannot serve " + options.path +
+                                   ": it is not a file but a pipe or a device, which cannot be read again "
+                                   "nor saved in place");
     // Before any thread starts, so that every thread leaves the signals to it.
     platform::StopRequests stops;
     PaletteServer server(options);

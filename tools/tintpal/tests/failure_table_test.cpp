@@ -648,6 +648,12 @@ TEST_F(ToolFailures, PipesAreReadWhole) {
     ToolRun import = RunCommand(dir_, "cat \"" + csv + "\" | " + ToolCommand({"import", "/dev/stdin", out}));
     EXPECT_EQ(import.exitCode, 0) << import.err;
     EXPECT_EQ(ReadFileBytes(out), ReadFileBytes(palette_));
+    // The page reads its file again and saves it in place, which a pipe
+    // cannot give: refused, rather than served as an empty palette.
+    ToolRun serve = RunCommand(dir_, "cat \"" + palette_ + "\" | " + ToolCommand({"serve", "/dev/stdin"}));
+    EXPECT_EQ(serve.exitCode, 1);
+    EXPECT_NE(serve.err.find("cannot serve /dev/stdin: it is not a file but a pipe"), std::string::npos)
+        << serve.err;
 }
 
 TEST_F(ToolFailures, OutputLostOnStandardOutputIsAFailure) {

@@ -28,6 +28,24 @@ char* CloseField(char* end) {
     return end;
 }
 
+// Copies a name's bytes with moves of fixed size, overlapping at the end.
+// A plain memcpy of a length that the compiler knows to be small becomes a
+// string instruction, whose start-up costs more than a name's copy.
+void CopyShort(unsigned char* out, const char* from, size_t length) {
+    if (length >= 16) {
+        for (size_t at = 0; at + 16 < length; at += 16) std::memcpy(out + at, from + at, 16);
+        std::memcpy(out + length - 16, from + length - 16, 16);
+    } else if (length >= 8) {
+        std::memcpy(out, from, 8);
+        std::memcpy(out + length - 8, from + length - 8, 8);
+    } else if (length >= 4) {
+        std::memcpy(out, from, 4);
+        std::memcpy(out + length - 4, from + length - 4, 4);
+    } else {
+        for (size_t at = 0; at < length; ++at) out[at] = static_cast<unsigned char>(from[at]);
+    }
+}
+
 // The name rule: one leading and one trailing double quote dropped (the
 // trailing one overwritten with NUL), cut to `longest` characters, stored
 // NUL-terminated at `out`. Returns the end of the field.
@@ -39,7 +57,7 @@ char* StoreFieldName(char* field, size_t longest, unsigned char* out) {
     size_t length = static_cast<size_t>(end - text);
     if (length > 0 && text[length - 1] == '"') text[--length] = '\0';
     if (length > longest) length = longest;
-    std::memcpy(out, text, length);
+    CopyShort(out, text, length);
     out[length] = '\0';
     return end;
 }

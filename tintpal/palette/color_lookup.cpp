@@ -95,11 +95,16 @@ public:
     bool Make(HANDLE heap, const COLOR_HASH_ENTRY (&buckets)[kBuckets], const PR_PALETTE_RECORD_V3* records,
               int count) {
         // The records of each bucket beyond the one for its own entry, in
-        // record order, bucket after bucket: a counting sort.
+        // record order, bucket after bucket: a counting sort. Each record's
+        // bucket is kept from the counting for the sorting, which then need
+        // not read the records again.
+        std::unique_ptr<unsigned char[]> bucketOf(new (std::nothrow) unsigned char[count > 0 ? count : 1]);
+        if (!bucketOf) return false;
         int start[kBuckets + 1] = {};
         for (int h = 0; h < kBuckets; ++h) owner_[h] = buckets[h].inUse != 0 ? kTaken : kFree;
         for (int i = 0; i < count; ++i) {
             int h = BucketOfRecord(records[i]);
+            bucketOf[i] = static_cast<unsigned char>(h);
             if (owner_[h] == kFree) {
                 owner_[h] = i;
             } else {
@@ -111,7 +116,7 @@ public:
         std::unique_ptr<int[]> order(new (std::nothrow) int[overflow > 0 ? overflow : 1]);
         if (!order) return false;
         for (int i = 0; i < count; ++i) {
-            int h = BucketOfRecord(records[i]);
+            int h = bucketOf[i];
             if (owner_[h] != i) order[start[h]++] = i;
         }
         // Each start[h] has moved on to the end of bucket h's run.

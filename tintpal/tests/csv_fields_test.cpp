@@ -152,6 +152,17 @@ TEST(CsvFields, NameRule) {
     }
 }
 
+TEST(CsvFields, NamesOfEveryLengthAreCopiedWhole) {
+    // Each name has distinct bytes, so that a piece copied to the wrong
+    // place or left out shows; the lengths cross every size of move.
+    for (size_t length = 1; length <= 105; ++length) {  // an empty field is no field
+        std::string name;
+        for (size_t i = 0; i < length; ++i) name += static_cast<char>('A' + i % 58);  // 'A' to 'z'
+        PR_PALETTE_RECORD_V3 record = ParseCurrent(CurrentLineWith(10, name));
+        EXPECT_EQ(NameOf(record), name.substr(0, 100)) << "length " << length;
+    }
+}
+
 // Where each parser stores its columns: byte position and width in the
 // record of the same-named layout, as the column tables give them.
 struct Slot {

@@ -87,13 +87,15 @@ std::uint32_t ReadNumber(char* field, char** rest) {
 // Nearly every number field is one to nine digits and nothing else: read
 // those in one pass, which the number rule would read alike. `end` receives
 // the field's end, or null for any other field, which the number rule reads.
+// The digits are not counted as they are read: a longer run overflows,
+// and is then read again by the number rule.
 std::uint32_t ReadPlainNumber(char* field, char** end) {
+    const char* at = field;
     std::uint32_t value = 0;
-    int digits = 0;
-    for (; digits < 9 && IsDigit(field[digits]); ++digits)
-        value = value * 10 + static_cast<std::uint32_t>(field[digits] - '0');
-    const char after = field[digits];
-    *end = digits > 0 && (after == ',' || after == '\0') ? field + digits : nullptr;
+    for (unsigned digit; (digit = static_cast<unsigned char>(*at) - static_cast<unsigned>('0')) <= 9; ++at)
+        value = value * 10 + digit;
+    const std::ptrdiff_t digits = at - field;
+    *end = digits > 0 && digits <= 9 && (*at == ',' || *at == '\0') ? field + digits : nullptr;
     return value;
 }
 

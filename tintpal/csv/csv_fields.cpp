@@ -90,12 +90,19 @@ std::uint32_t ReadNumber(char* field, char** rest) {
 // The digits are not counted as they are read: a longer run overflows,
 // and is then read again by the number rule.
 std::uint32_t ReadPlainNumber(char* field, char** end) {
+    // Each byte minus '0', unsigned: a digit is 0 to 9, any other byte more.
+    const unsigned kComma = static_cast<unsigned>(',') - '0';
+    const unsigned kNul = 0u - '0';
     const char* at = field;
+    unsigned digit = static_cast<unsigned char>(*at) - static_cast<unsigned>('0');
     std::uint32_t value = 0;
-    for (unsigned digit; (digit = static_cast<unsigned char>(*at) - static_cast<unsigned>('0')) <= 9; ++at)
+    while (digit <= 9) {
         value = value * 10 + digit;
-    const std::ptrdiff_t digits = at - field;
-    *end = digits > 0 && digits <= 9 && (*at == ',' || *at == '\0') ? field + digits : nullptr;
+        digit = static_cast<unsigned char>(*++at) - static_cast<unsigned>('0');
+    }
+    const size_t digits = static_cast<size_t>(at - field);
+    const bool plain = digits - 1 < 9 && (digit == kComma || digit == kNul);  // 0 digits wraps round
+    *end = plain ? field + digits : nullptr;
     return value;
 }
 

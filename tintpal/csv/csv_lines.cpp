@@ -9,10 +9,7 @@ namespace csv {
 
 namespace {
 
-// Room beyond the length that a stream tells, for the read that finds its
-// end and for the NUL after the last line; all the room there is for a
-// stream that cannot tell its length.
-const size_t kSlackBytes = 4096;
+const size_t kChunkBytes = 64 * 1024;
 
 // The LF bytes in the buffer. Counted in blocks of at most 255 bytes, so
 // that a byte-wide count cannot overflow and the compiler compares many
@@ -50,8 +47,10 @@ LineReader::LineReader(FILE* stream) {
 }
 
 void LineReader::ReadWhole(FILE* stream) {
-    // A stream that turns out longer than it said grows the room by half.
-    size_t room = BytesLeftIn(stream) + kSlackBytes;
+    // Room for the text, a chunk more, so that the read that finds the end
+    // finds room, and the NUL after the last line. A stream that turns out
+    // longer than it said grows the room by half.
+    size_t room = BytesLeftIn(stream) + kChunkBytes;
     text_.reset(new (std::nothrow) char[room]);
     if (!text_) return;  // no room for the text: no line at all
     bool whole = true;

@@ -17,6 +17,88 @@
 namespace tintpal {
 namespace csv {
 
+namespace {
+
+const size_t kChunkBytes = 64 * 1024;
+
+// The LF bytes in the buffer. Counted in blocks of at most 255 bytes, so
+// that a byte-wide count cannot overflow and the compiler compares many
+// bytes per instruction.
+long long LineEndsIn(const char* bytes, size_t count) {
+    long long found = 0;
+    while (count > 0) {
+        size_t block = count < 255 ? count : 255;
+        unsigned char inBlock = 0;
+        for (size_t i = 0; i < block; ++i) inBlock = static_cast<unsigned char>(inBlock + (bytes[i] == '\n'));
+        found += inBlock;
+        bytes += block;
+        count -= block;
+    }
+    return found;
+}
+
+// The lines in the stream, the last one counted even without its LF, or -1
+// when they cannot be counted. Reads the stream to its end.
+long long LinesIn(FILE* stream) {
+    long long lines = 0;
+    try {
+        // Uninitialised: fread fills what is counted.
+        std::unique_ptr<char[]> chunk(new char[kChunkBytes]);
+        char last = '\n';
+        while (size_t got = std::fread(chunk.get(), 1, kChunkBytes, stream)) {
+            lines += LineEndsIn(chunk.get(), got);
+            last = chunk[got - 1];
+        }
+        if (last != '\n') ++lines;
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    return std::ferror(stream) ? -1 : lines;
+}
+
+}  // namespace
+
+LineReader::LineReader(FILE* stream) : stream_(stream) {}
+
+bool LineReader::Refill() {
+    // Uninitialised: fread fills what is read.
+    if (!chunk_) chunk_.reset(new char[kChunkBytes]);
+    begin_ = 0;
+    end_ = std::fread(chunk_.get(), 1, kChunkBytes, stream_);
+    return end_ > 0;
+}
+
+char* LineReader::Next() {
+    // Only a record that cannot be stored may throw out of Import; room
+    // that a line cannot get ends the reading like a read error.
+    try {
+        return ReadLine();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+char* LineReader::ReadLine() {
+    line_.clear();
+    for (;;) {
+        if (begin_ == end_ && !Refill()) {
+            // A read error loses the line it interrupted; the end of the
+            // file ends the last line even without its LF.
+            if (std::ferror(stream_) || line_.empty()) return nullptr;
+            break;
+        }
+        const char* start = chunk_.get() + begin_;
+        size_t available = end_ - begin_;
+        const void* lineEnd = std::memchr(start, '\n', available);
+        size_t take =
+            lineEnd ? static_cast<size_t>(static_cast<const char*>(lineEnd) - start) + 1 : available;
+        line_.append(start, take);
+        begin_ += take;
+        if (lineEnd) break;
+    }
+    return &line_[0];
+}
+
 RecordParser::RecordParser(const Layout& layout) : columnCount_(layout.columnCount), blank_(), parsed_() {
     // The current CSV layout overwrites colorModel from its own column.
     blank_.record.colorModel = layout.colorModel;
@@ -92,6 +174,9 @@ int CTintmatchPalette::Import(char* path, bool replaceType2Only, bool replace, b
     }
     DWORD sequence = static_cast<DWORD>(size) + 1;
 
+    const long long linesInFile = csv::LinesIn(file.Stream());
+    std::clearerr(file.Stream());
+    if (std::fseek(file.Stream(), 0, SEEK_SET) != 0) return 0;
     csv::LineReader reader(file.Stream());
     char* header = reader.Next();
     if (!header) return 0;
@@ -100,7 +185,7 @@ int CTintmatchPalette::Import(char* path, bool replaceType2Only, bool replace, b
 
     // Room for every line of the file at once, where there is memory for
     // it; the array still ends as appending the records one by one leaves it.
-    AppendReservation reservation(*this, reader.LineCount() - 1);
+    AppendReservation reservation(*this, linesInFile - 1);
     csv::RecordParser parser(*layout);
     int added = 0;
     while (char* line = reader.Next()) {

@@ -124,31 +124,25 @@ const size_t kMaxDataLine = 23 * 10 + 104 + 23 + 1;
 // returns its length. `out` holds at least kMaxDataLine bytes.
 size_t FormatLine(const Layout& layout, const PR_PALETTE_RECORD_V3& record, char* out);
 
-// Reads a stream whole, from its position to its end, and hands out its
-// lines one at a time, in place. A read error, or room that the text cannot
-// get, loses the line it interrupted; the lines before it are handed out.
+// Reads lines of any length from a stream, each whole with its LF. The
+// buffers are kept from line to line.
 class LineReader {
 public:
     explicit LineReader(FILE* stream);
 
-    // The lines of the text, the last one counted even without its LF.
-    long long LineCount() const { return lines_; }
-
-    // The next line with its LF, NUL-terminated and writable until the
-    // next call, or null after the last line.
+    // The next line, NUL-terminated and writable, or null when no line can
+    // be read (end of file, a read error, or no memory for the line).
     char* Next();
 
 private:
-    void ReadWhole(FILE* stream);
+    char* ReadLine();
+    bool Refill();
 
-    std::unique_ptr<char[]> text_;
-    size_t length_ = 0;
-    size_t next_ = 0;  // where the next line starts
-    long long lines_ = 0;
-    // The first byte of the next line, under the NUL that ends the line
-    // handed out.
-    char* restoreAt_ = nullptr;
-    char restored_ = 0;
+    FILE* stream_;
+    std::unique_ptr<char[]> chunk_;
+    size_t begin_ = 0;
+    size_t end_ = 0;
+    std::string line_;
 };
 
 }  // namespace csv

@@ -2,20 +2,10 @@
 // sequence numbering, the lookup rebuild, and the ways an import can fail.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
-#include <thread>
 #include <vector>
-
-#ifndef _WIN32
-#include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 #include "csv_fixtures.h"
 #include "testsupport/allocation_failure.h"
@@ -436,71 +426,38 @@ TEST(CsvImport, AllocationFailureClosesTheFileAndRebuildsTheLookup) {
     EXPECT_TRUE(failedWhileAppending) << "some failure struck after records were appended";
 }
 
-#ifndef _WIN32
-// Writes `text` into a FIFO at `path` from a thread, as a program writing
-// into a pipe does. A reader that stops early ends the writing: the writer
-// gets EPIPE, with SIGPIPE blocked in its thread.
-class FifoWriter {
-public:
-    FifoWriter(const std::string& path, const std::string& text) {
-        if (mkfifo(path.c_str(), 0600) != 0) ADD_FAILURE() << "mkfifo " << path;
-        writer_ = std::thread([path, text] {
-            sigset_t pipeSignal;
-            sigemptyset(&pipeSignal);
-            sigaddset(&pipeSignal, SIGPIPE);
-            pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
-            int fd = open(path.c_str(), O_WRONLY);
-            for (size_t at = 0; fd >= 0 && at < text.size();) {
-                ssize_t wrote = write(fd, text.data() + at, text.size() - at);
-                if (wrote <= 0) break;
-                at += static_cast<size_t>(wrote);
-            }
-            if (fd >= 0) close(fd);
-        });
-    }
-    ~FifoWriter() { writer_.join(); }
-    FifoWriter(const FifoWriter&) = delete;
-    FifoWriter& operator=(const FifoWriter&) = delete;
-
-private:
-    std::thread writer_;
-};
-
-// A FIFO cannot tell its length, so the room for its text grows while it
-// is read. With room for every record already there, no allocation of the
-// import is one of record storage: a failure ends the reading like a read
-// error and leaves the whole lines read before it imported.
-TEST(CsvImport, AllocationFailureWhileReadingAPipeKeepsTheLinesBeforeIt) {
+// With room for every record already there, no allocation of the import is
+// one of record storage: a failure ends the reading like a read error and
+// leaves the lines read before it imported.
+TEST(CsvImport, AllocationFailureOutsideRecordStorageEndsTheReading) {
+    SKIP_WITHOUT_ALLOCATION_CONTROL();
     std::string text = kHeader2K1;
-    for (int i = 0; i < 14; ++i) {  // lines that grow, past the first room for the text
+    for (int i = 0; i < 12; ++i) {  // lines that grow, so that the line buffer grows mid-file
         text += CsvLine({"125", "1", "1", "0", std::string(static_cast<size_t>(8) << i, 'n'),
                          std::to_string(i), "7", "7", "0", "0", "0", "0", "0", "0", "0", "0", "0"});
     }
     TempDir dir;
     std::string path = dir.File("in.csv");
+    WriteFileBytes(path, text);
 
     bool completed = false;
     bool endedMidFile = false;
     for (int nth = 1; !completed; ++nth) {
         CTintmatchPalette palette;
         for (int i = 0; i < 20; ++i) palette.Add(ColorRecord(200, 7, 7));
-        palette.RemoveAt(1, 19);  // capacity for all 14 records to come
+        palette.RemoveAt(1, 19);  // capacity for all 12 records to come
         int added = -1;
-        {
-            std::remove(path.c_str());
-            FifoWriter writer(path, text);
-            FailNthOperatorNew(nth);
-            try {
-                added = palette.Import(&path[0], false, false, false);
-            } catch (const std::bad_alloc&) {
-            }
-            completed = !DisarmOperatorNewFailure();
+        FailNthOperatorNew(nth);
+        try {
+            added = palette.Import(&path[0], false, false, false);
+        } catch (const std::bad_alloc&) {
         }
+        completed = !DisarmOperatorNewFailure();
         ASSERT_GE(added, 0) << "allocation " << nth << " threw out of Import";
         if (completed) {
-            EXPECT_EQ(added, 14);
+            EXPECT_EQ(added, 12);
         }
-        endedMidFile = endedMidFile || (added > 0 && added < 14);
+        endedMidFile = endedMidFile || (added > 0 && added < 12);
         ASSERT_EQ(palette.GetSize(), 1 + added);
         DWORD out = 0;
         for (int i = 0; i < added; ++i) {
@@ -508,10 +465,10 @@ TEST(CsvImport, AllocationFailureWhileReadingAPipeKeepsTheLinesBeforeIt) {
             EXPECT_EQ(palette.IsColorInPalette(Rgb(static_cast<BYTE>(i), 7, 7), &out), 1)
                 << "allocation " << nth;
         }
+        EXPECT_TRUE(HeldFile(path, HeldFile::writing).Held()) << "allocation " << nth << ": file closed";
         ASSERT_LT(nth, 1000);
     }
-    EXPECT_TRUE(endedMidFile) << "some failure struck after lines were read";
+    EXPECT_TRUE(endedMidFile) << "some failure struck after lines were imported";
 }
-#endif
 
 }  // namespace

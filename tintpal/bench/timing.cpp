@@ -120,10 +120,23 @@ void TimeImport(int samples, const fs::path& folder) {
     std::string typeOne = (folder / "type1.csv").string();
     source.Export(&typeOne[0], false, 7);
 
+    // Over a palette of as many records, replaced: their lookup is released
+    // before the new one is built.
     std::unique_ptr<CTintmatchPalette> palette(new CTintmatchPalette());
     double import = MedianSeconds(samples, 1, [&] {
         if (palette->Import(&path[0], false, true, false) != bench::kFileRecords) std::abort();
     });
+    // What the tool's import does: a new palette, with no lookup of its own to
+    // release. Made and released outside the clock.
+    std::vector<double> times;
+    for (int i = 0; i < samples; ++i) {
+        std::unique_ptr<CTintmatchPalette> empty(new CTintmatchPalette());
+        auto start = std::chrono::steady_clock::now();
+        if (empty->Import(&path[0], false, true, false) != bench::kFileRecords) std::abort();
+        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    double intoNew = times[times.size() / 2];
     double skipping = MedianSeconds(samples, 1, [&] {
         if (palette->Import(&typeOne[0], false, true, true) != 0) std::abort();
     });
@@ -137,6 +150,7 @@ void TimeImport(int samples, const fs::path& folder) {
         if (lines != bench::kFileRecords + 1) std::abort();
     });
     Row("Import, 100,000 lines", import, "fgets of the same lines", fgets, 1e3, "ms");
+    Row("  into a new palette", intoNew, "fgets of the same lines", fgets, 1e3, "ms");
     Row("  every line skipped as type 1", skipping, "fgets of the same lines", fgets, 1e3, "ms");
 }
 

@@ -31,9 +31,9 @@ std::string OtherCxf(const std::string& objects, const std::string& conditions =
            objects + "</ObjectCollection>\n" + conditions + "</Resources>\n</CxF>\n";
 }
 
-TEST(CxfFormat, WrittenFileIsValidAgainstTheCoreSchema) {
-    const std::string schema = TINTPAL_CXF_SCHEMA;
-    ASSERT_TRUE(FileExists(schema)) << "no CxF3 core schema at " << schema;
+// Validates a file written from the test selection against `schema` with
+// xmllint; a failure names what xmllint said.
+void ExpectWrittenFileValid(const std::string& schema) {
     TempDir folder;
     const std::string file = folder.File("palette.cxf");
     WriteFileBytes(file, WriteCxf(TestSelection()));
@@ -45,6 +45,17 @@ TEST(CxfFormat, WrittenFileIsValidAgainstTheCoreSchema) {
     while (size_t got = std::fread(chunk, 1, sizeof chunk, pipe)) output.append(chunk, got);
     EXPECT_EQ(pclose(pipe), 0) << output;
     EXPECT_NE(output.find("validates"), std::string::npos) << output;
+}
+
+TEST(CxfFormat, WrittenFileIsValidAgainstItsSchema) {
+    ASSERT_TRUE(FileExists(TINTPAL_CXF_SCHEMA)) << "no schema at " << TINTPAL_CXF_SCHEMA;
+    ExpectWrittenFileValid(TINTPAL_CXF_SCHEMA);
+}
+
+TEST(CxfFormat, WrittenFileIsValidAgainstThePublishedCoreSchema) {
+    if (!FileExists(TINTPAL_CXF_CORE_SCHEMA))
+        GTEST_SKIP() << "no copy of the CxF3 core schema at " << TINTPAL_CXF_CORE_SCHEMA;
+    ExpectWrittenFileValid(TINTPAL_CXF_CORE_SCHEMA);
 }
 
 TEST(CxfFormat, ExportThenImportGivesBackEveryFieldOfEveryRecord) {

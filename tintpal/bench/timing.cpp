@@ -25,6 +25,15 @@ namespace fs = std::filesystem;
 const int kLookupColours = 10000;
 const int kLookupsPerSample = 1000000;
 
+double Median(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 // Median seconds of one call of `work`, over `samples` samples of `calls`
 // calls each, after one call that is not counted.
 double MedianSeconds(int samples, int calls, const std::function<void()>& work) {
@@ -33,11 +42,9 @@ double MedianSeconds(int samples, int calls, const std::function<void()>& work) 
     for (int i = 0; i < samples; ++i) {
         auto start = std::chrono::steady_clock::now();
         for (int k = 0; k < calls; ++k) work();
-        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                        calls);
+        times.push_back(SecondsSince(start) / calls);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return Median(times);
 }
 
 void Row(const char* operation, double seconds, const char* reference, double referenceSeconds, double scale,
@@ -133,10 +140,9 @@ void TimeImport(int samples, const fs::path& folder) {
         std::unique_ptr<CTintmatchPalette> empty(new CTintmatchPalette());
         auto start = std::chrono::steady_clock::now();
         if (empty->Import(&path[0], false, true, false) != bench::kFileRecords) std::abort();
-        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        times.push_back(SecondsSince(start));
     }
-    std::sort(times.begin(), times.end());
-    double intoNew = times[times.size() / 2];
+    double intoNew = Median(times);
     double skipping = MedianSeconds(samples, 1, [&] {
         if (palette->Import(&typeOne[0], false, true, true) != 0) std::abort();
     });

@@ -7,12 +7,19 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#endif
 
 #include "bench_data.h"
 #include "testsupport/lookup_access.h"
@@ -94,6 +101,39 @@ void TimeLookups(int samples, int colourCount) {
     if (sum == 1) std::printf("\n");  // uses the answers
 }
 
+// Memory straight from the system, which supplies and clears each page as
+// it is first touched. The C library may hand back memory that it kept.
+void* TakePages(size_t bytes) {
+#ifdef _WIN32
+    void* pages = VirtualAlloc(nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+#else
+    void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED) pages = nullptr;
+#endif
+    if (!pages) std::abort();
+    return pages;
+}
+
+void GiveBackPages(void* pages, size_t bytes) {
+#ifdef _WIN32
+    (void)bytes;
+    VirtualFree(pages, 0, MEM_RELEASE);
+#else
+    munmap(pages, bytes);
+#endif
+}
+
+// Seconds to write `bytes` of memory fresh from the system, as a new
+// palette's records and lookup entries come to it.
+double WriteFreshPages(size_t bytes) {
+    auto start = std::chrono::steady_clock::now();
+    void* pages = TakePages(bytes);
+    std::memset(pages, 1, bytes);
+    double seconds = SecondsSince(start);
+    GiveBackPages(pages, bytes);
+    return seconds;
+}
+
 void TimeOpen(int samples, const fs::path& folder) {
     CTintmatchPalette source;
     bench::FillFilePalette(source, bench::kFileRecords);
@@ -143,6 +183,12 @@ void TimeImport(int samples, const fs::path& folder) {
         times.push_back(SecondsSince(start));
     }
     double intoNew = Median(times);
+    // What a new palette of these records holds: the records and an entry
+    // of the lookup for each.
+    const size_t held = bench::kFileRecords * (sizeof(PR_PALETTE_RECORD_V3) + sizeof(COLOR_HASH_ENTRY));
+    times.clear();
+    for (int i = 0; i < samples; ++i) times.push_back(WriteFreshPages(held));
+    double fresh = Median(times);
     double skipping = MedianSeconds(samples, 1, [&] {
         if (palette->Import(&typeOne[0], false, true, true) != 0) std::abort();
     });
@@ -157,6 +203,9 @@ void TimeImport(int samples, const fs::path& folder) {
     });
     Row("Import, 100,000 lines", import, "fgets of the same lines", fgets, 1e3, "ms");
     Row("  into a new palette", intoNew, "fgets of the same lines", fgets, 1e3, "ms");
+    char freshRow[40];
+    std::snprintf(freshRow, sizeof freshRow, "fgets + %.1f MB written fresh", held / 1e6);
+    Row("", intoNew, freshRow, fgets + fresh, 1e3, "ms");
     Row("  every line skipped as type 1", skipping, "fgets of the same lines", fgets, 1e3, "ms");
 }
 

@@ -84,45 +84,57 @@ std::uint32_t ReadNumber(char* field, char** rest) {
     return static_cast<std::uint32_t>(static_cast<std::int32_t>(value));
 }
 
-// Nearly every number field is one to nine digits and nothing else: read
-// those in one pass, which the number rule would read alike. `end` receives
-// the field's end, or null for any other field, which the number rule reads.
-// The digits are not counted as they are read: a longer run overflows,
-// and is then read again by the number rule.
-std::uint32_t ReadPlainNumber(char* field, char** end) {
-    // Each byte minus '0', unsigned: a digit is 0 to 9, any other byte more.
-    const unsigned kComma = static_cast<unsigned>(',') - '0';
-    const unsigned kNul = 0u - '0';
-    const char* at = field;
-    unsigned digit = static_cast<unsigned char>(*at) - static_cast<unsigned>('0');
-    std::uint32_t value = 0;
-    while (digit <= 9) {
-        value = value * 10 + digit;
-        digit = static_cast<unsigned char>(*++at) - static_cast<unsigned>('0');
-    }
-    const size_t digits = static_cast<size_t>(at - field);
-    const bool plain = digits - 1 < 9 && (digit == kComma || digit == kNul);  // 0 digits wraps round
-    *end = plain ? field + digits : nullptr;
-    return value;
-}
-
-// Stores the field's number in `width` bytes at `out` (one byte keeps the
-// low 8 bits). Returns the end of the field: blanks, sign and digits are
-// never a comma or NUL, so the end lies at or after where the digits stop.
-char* StoreFieldNumber(char* field, size_t width, unsigned char* out) {
-    char* end;
-    std::uint32_t value = ReadPlainNumber(field, &end);
-    if (!end) {
-        char* rest;
-        value = ReadNumber(field, &rest);
-        end = FieldEnd(rest);
-    }
+// Stores the number in `width` bytes at `out` (one byte keeps the low 8
+// bits).
+void StoreNumber(std::uint32_t value, size_t width, unsigned char* out) {
     if (width == 1) {
         *out = static_cast<unsigned char>(value);
     } else {
         std::memcpy(out, &value, sizeof value);
     }
-    return end;
+}
+
+// Nearly every number field is digits alone, up to its comma or the end of
+// the line. A field that starts with at most 19 digits, which cannot
+// overflow 64 bits, is read in one pass: its number, which the number rule
+// would read and clamp alike, is stored, and the field closed: the result
+// is where the search for the next field begins, its comma overwritten with
+// NUL. Null for any other field, an empty one included, which the general
+// rules read, and nothing is changed.
+char* StoreDigitsField(char* field, size_t width, unsigned char* out) {
+    // Each byte minus '0', unsigned: a digit is 0 to 9, any other byte more.
+    const unsigned kComma = static_cast<unsigned>(',') - '0';
+    const unsigned kNul = 0u - '0';
+    const std::uint64_t kLargest = 2147483647;  // INT32_MAX
+    char* at = field;
+    unsigned digit = static_cast<unsigned char>(*at) - static_cast<unsigned>('0');
+    std::uint64_t value = 0;
+    while (digit <= 9) {
+        value = value * 10 + digit;
+        digit = static_cast<unsigned char>(*++at) - static_cast<unsigned>('0');
+    }
+    // The digits are counted only now; nine cannot pass kLargest.
+    const size_t digits = static_cast<size_t>(at - field);
+    if (digits - 1 >= 9) {  // 0 digits wraps round
+        if (digits - 1 >= 19) return nullptr;
+        if (value > kLargest) value = kLargest;
+    }
+    StoreNumber(static_cast<std::uint32_t>(value), width, out);
+    if (digit == kComma) {
+        *at++ = '\0';
+    } else if (digit != kNul) {
+        at = CloseField(FieldEnd(at));  // the rule ignores what follows the digits
+    }
+    return at;
+}
+
+// Stores the field's number by the number rule. Returns the end of the
+// field: blanks, sign and digits are never a comma or NUL, so the end lies
+// at or after where the digits stop.
+char* StoreFieldNumber(char* field, size_t width, unsigned char* out) {
+    char* rest;
+    StoreNumber(ReadNumber(field, &rest), width, out);
+    return FieldEnd(rest);
 }
 
 // Skips the leading and repeated commas at `cursor`; true when a field
@@ -145,8 +157,16 @@ bool ParseColumns(const Column* columns, int columnCount, char* line, unsigned c
     char* cursor = line;
     for (int i = 0; i < columnCount; ++i) {
         const Column& column = columns[i];
-        if (!AtField(cursor)) return false;
         unsigned char* at = out + column.at;
+        // A digit starts a field, being no comma and not the end of the
+        // line, so such a field needs no search for where it starts.
+        if (column.kind == Kind::number) {
+            if (char* next = StoreDigitsField(cursor, column.width, at)) {
+                cursor = next;
+                continue;
+            }
+        }
+        if (!AtField(cursor)) return false;
         char* end = column.kind == Kind::name ? StoreFieldName(cursor, column.width, at)
                                               : StoreFieldNumber(cursor, column.width, at);
         cursor = CloseField(end);

@@ -98,8 +98,11 @@ TEST(CsvFields, NumberRule) {
         {kReserved1, "1234567", 1234567u},
         {kReserved1, "12345678", 12345678u},
         {kReserved1, "0000042", 42u},
-        {kPrinter, "7:", 7},     // the byte after '9'
-        {kPrinter, "/", 0},      // the byte before '0'
+        {kReserved1, "9999999999999999999", 2147483647u},   // 19 digits, the longest run read in one pass
+        {kReserved1, "18446744073709551616", 2147483647u},  // 20 digits: 2^64, which a 64-bit sum wraps to 0
+        {kPrinter, "00000000000000000042", 42},             // 20 digits of a small number
+        {kPrinter, "7:", 7},                                // the byte after '9'
+        {kPrinter, "/", 0},                                 // the byte before '0'
         {kPrinter, "5\xff", 5},  // a byte that carries when digits are told from others
         {kPrinter, "5x", 5},
         {kOutput8, "200", 200},

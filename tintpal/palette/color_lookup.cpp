@@ -190,6 +190,13 @@ bool SameHidden(std::uintptr_t first, std::uintptr_t second) {
 #endif
 }
 
+// The longest step forward from one overflow entry to the next that a walk
+// learns as its distance. An entry lies in user space, far below the top of
+// the address space, so one distance past it never wraps round to null: the
+// walk can go on to a confirmed prediction without testing it for the end
+// of the chain. Steps backward or further are followed, never learned.
+const std::uintptr_t kLongestLearnedStep = 65535;
+
 // The distance between consecutive overflow entries that lookups last
 // found. Every build allocates its chains alike, so a chain's first step
 // usually has it too, and the walk need not wait for the first entry's
@@ -217,9 +224,10 @@ int LookUp(const COLOR_HASH_ENTRY (&buckets)[kBuckets], COLORREF color, const OE
         return 1;
     }
     entry = entry->next;
+    if (!entry) return 0;
     const std::uintptr_t known = lastDistance.load(std::memory_order_relaxed);
     std::uintptr_t distance = known;
-    while (entry) {
+    for (;;) {
         if (Answers(*entry, color, device)) {
             *out = entry->outputRgb;
             return 1;
@@ -229,17 +237,19 @@ int LookUp(const COLOR_HASH_ENTRY (&buckets)[kBuckets], COLORREF color, const OE
         const std::uintptr_t next = reinterpret_cast<std::uintptr_t>(entry->next);
         // Were the comparison of `next` with `predicted` in plain sight, the
         // compiler would go on with `next`, the loaded value, and each step
-        // would wait for its load again.
+        // would wait for its load again. A confirmed prediction is never
+        // null (kLongestLearnedStep), so the common step tests nothing else.
         if (__builtin_expect(SameHidden(next, predicted), 1)) {
             entry = reinterpret_cast<const COLOR_HASH_ENTRY*>(predicted);
-        } else {
-            entry = reinterpret_cast<const COLOR_HASH_ENTRY*>(next);
-            if (!entry) break;
+            continue;
+        }
+        if (next == 0) return 0;
+        entry = reinterpret_cast<const COLOR_HASH_ENTRY*>(next);
+        if (next - at <= kLongestLearnedStep) {
             distance = next - at;
             if (distance != known) lastDistance.store(distance, std::memory_order_relaxed);
         }
     }
-    return 0;
 }
 
 }  // namespace

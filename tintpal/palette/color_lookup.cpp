@@ -46,13 +46,18 @@ int BucketOf(int red, int green, int blue) {
 
 // The records of a bucket lie scattered over the array; asking for one a few
 // entries ahead keeps the copying from waiting on memory.
-const int kPrefetchDistance = 8;
+const int kPrefetchDistance = 32;
 
 void PrefetchRecord(const PR_PALETTE_RECORD_V3* record) {
     const char* bytes = reinterpret_cast<const char*>(record);
     for (size_t offset = 0; offset < sizeof *record; offset += 64) __builtin_prefetch(bytes + offset);
     __builtin_prefetch(bytes + sizeof *record - 1);
 }
+
+// The counting reads only each record's colour, one cache line a record,
+// through the whole array; asking this many records ahead keeps it from
+// waiting on memory, where the processor's own prefetching falls behind.
+const int kCountAhead = 32;
 
 int BucketOfRecord(const PR_PALETTE_RECORD_V3& record) {
     return BucketOf(record.red, record.green, record.blue);
@@ -103,6 +108,7 @@ public:
         int start[kBuckets + 1] = {};
         for (int h = 0; h < kBuckets; ++h) owner_[h] = buckets[h].inUse != 0 ? kTaken : kFree;
         for (int i = 0; i < count; ++i) {
+            if (i + kCountAhead < count) __builtin_prefetch(&records[i + kCountAhead].red);
             int h = BucketOfRecord(records[i]);
             bucketOf[i] = static_cast<unsigned char>(h);
             if (owner_[h] == kFree) {

@@ -1,7 +1,7 @@
-// Arbitrary bytes as a CSV file: the first byte chooses Import's three flags
-// and the rest is the file. What was imported is exported in every layout
-// and imported again. No input may crash the library or make it touch memory
-// outside what it owns.
+// Arbitrary bytes as a CSV file: the first byte chooses Import's three flags,
+// Export's flag and the layout exported, and the rest is the file. What was
+// imported is exported in that layout and imported again. No input may crash
+// the library or make it touch memory outside what it owns.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -36,13 +36,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     palette.Import(&input[0], flags & 1, flags & 2, flags & 4);
     ProbeLookups(palette);
 
+    // One layout an input, where every input was exported in all eight: the
+    // fuzzer reaches each writer through the bits that choose it, and an
+    // input costs one export and one import of it, not eight of each.
     std::string exported = FuzzPath("exported.csv");
-    for (int exportVersion = 0; exportVersion <= TINTPAL_CURRENT_VERSION; ++exportVersion) {
-        if (palette.Export(&exported[0], flags & 8, exportVersion)) {
-            CTintmatchPalette again;
-            again.Import(&exported[0], false, false, false);
-            ProbeLookups(again);
-        }
+    if (palette.Export(&exported[0], flags & 8, (flags >> 4) % (TINTPAL_CURRENT_VERSION + 1))) {
+        CTintmatchPalette again;
+        again.Import(&exported[0], false, false, false);
+        ProbeLookups(again);
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 // Arbitrary bytes as a palette file: Open and OpenPart read them, then what
-// was read is saved in every layout and read back. No input may crash the
-// library or make it touch memory outside what it owns.
+// was read is saved in a layout that the input's last byte chooses and read
+// back. No input may crash the library or make it touch memory outside what
+// it owns.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -23,13 +24,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ProbeLookups(part);
     }
 
+    // One layout an input, where every input was saved in all eight: the
+    // fuzzer reaches each writer through the byte that chooses it, and an
+    // input costs one save and one reading of it, not eight of each.
     std::string saved = FuzzPath("saved.pal");
-    for (int version = 0; version <= TINTPAL_CURRENT_VERSION; ++version) {
-        palette.SetVersion(version);
-        if (palette.Save(&saved[0])) {
-            CTintmatchPalette again(&saved[0]);
-            ProbeLookups(again);
-        }
+    palette.SetVersion(size > 0 ? data[size - 1] % (TINTPAL_CURRENT_VERSION + 1) : TINTPAL_CURRENT_VERSION);
+    if (palette.Save(&saved[0])) {
+        CTintmatchPalette again(&saved[0]);
+        ProbeLookups(again);
     }
     return 0;
 }

@@ -44,8 +44,8 @@ int BucketOf(int red, int green, int blue) {
     return (((green + 1) >> 2) + 2 * red + 8 * blue + 10) % kBuckets;
 }
 
-// The records of a bucket lie scattered over the array; asking for one a few
-// entries ahead keeps the copying from waiting on memory.
+// The records of a bucket lie scattered over the array; asking for one this
+// many entries ahead keeps the copying from waiting on memory.
 const int kPrefetchDistance = 32;
 
 void PrefetchRecord(const PR_PALETTE_RECORD_V3* record) {

@@ -62,10 +62,13 @@ char* StoreFieldName(char* field, size_t longest, unsigned char* out) {
     return end;
 }
 
+// One past INT32_MAX, the magnitude of INT32_MIN: where the number rule
+// clamps.
+const std::int64_t kBeyond = 2147483648LL;
+
 // The number rule: what the field's leading digits say; the rest is ignored.
 // `rest` receives where the digits stop, so that the field is walked once.
 std::uint32_t ReadNumber(char* field, char** rest) {
-    const std::int64_t kBeyond = 2147483648LL;  // one past INT32_MAX, the magnitude of INT32_MIN
     while (IsBlank(*field)) ++field;
     bool negative = false;
     if (*field == '+' || *field == '-') negative = *field++ == '-';
@@ -105,7 +108,6 @@ char* StoreDigitsField(char* field, size_t width, unsigned char* out) {
     // Each byte minus '0', unsigned: a digit is 0 to 9, any other byte more.
     const unsigned kComma = static_cast<unsigned>(',') - '0';
     const unsigned kNul = 0u - '0';
-    const std::uint64_t kLargest = 2147483647;  // INT32_MAX
     char* at = field;
     unsigned digit = static_cast<unsigned char>(*at) - static_cast<unsigned>('0');
     std::uint64_t value = 0;
@@ -113,11 +115,11 @@ char* StoreDigitsField(char* field, size_t width, unsigned char* out) {
         value = value * 10 + digit;
         digit = static_cast<unsigned char>(*++at) - static_cast<unsigned>('0');
     }
-    // The digits are counted only now; nine cannot pass kLargest.
+    // The digits are counted only now; nine cannot pass INT32_MAX.
     const size_t digits = static_cast<size_t>(at - field);
     if (digits - 1 >= 9) {  // 0 digits wraps round
         if (digits - 1 >= 19) return nullptr;
-        if (value > kLargest) value = kLargest;
+        if (value > kBeyond - 1) value = kBeyond - 1;
     }
     StoreNumber(static_cast<std::uint32_t>(value), width, out);
     if (digit == kComma) {

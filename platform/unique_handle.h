@@ -4,6 +4,7 @@
 // closes it.
 #pragma once
 
+#include <cstdio>
 #include <cstdlib>
 #include <utility>
 
@@ -62,6 +63,9 @@ private:
 // pointer rather than an exception.
 template <class T>
 using UniqueCBlock = UniqueHandle<T*, std::free>;
+
+// A stream from fopen and the library's shared opening.
+using UniqueStdioFile = UniqueHandle<std::FILE*, std::fclose>;
 
 #ifdef _WIN32
 inline HANDLE NoFile() { return INVALID_HANDLE_VALUE; }

@@ -1,4 +1,4 @@
-#include "console_child.h"
+#include "testsupport/console_child.h"
 
 #include <stdexcept>
 

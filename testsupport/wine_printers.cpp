@@ -1,4 +1,4 @@
-#include "wine_printers.h"
+#include "testsupport/wine_printers.h"
 
 #include <atomic>
 #include <filesystem>

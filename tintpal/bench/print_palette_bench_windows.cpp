@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "print/swatch_layout.h"
+#include "internal/swatch_layout.h"
 #include "testsupport/print_access.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "print/swatch_layout.h"
+#include "internal/swatch_layout.h"
 #include "testsupport/print_access.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <memory>
 #include <new>
 
-#include "csv/csv_private.h"
 #include "file_access.h"
+#include "internal/csv_rules.h"
 #include "palette/record_name.h"
 
 namespace tintpal {

@@ -2,7 +2,7 @@
 // parsers: one walk over a layout's columns serves all five layouts.
 #include <cstring>
 
-#include "csv/csv_private.h"
+#include "internal/csv_rules.h"
 
 namespace tintpal {
 namespace csv {

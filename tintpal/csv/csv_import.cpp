@@ -6,11 +6,11 @@
 #include <memory>
 #include <new>
 
-#include "csv/csv_private.h"
 #include "file_access.h"
+#include "internal/csv_rules.h"
+#include "internal/record_members.h"
 #include "palette/message_caption.h"
 #include "palette/record_capacity.h"
-#include "palette/record_members.h"
 #include "palette/record_name.h"
 #include "platform.h"
 

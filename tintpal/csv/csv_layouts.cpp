@@ -3,7 +3,7 @@
 // current CSV layout parses straight into PR_PALETTE_RECORD_V3.
 #include <cstddef>
 
-#include "csv/csv_private.h"
+#include "internal/csv_rules.h"
 
 namespace tintpal {
 namespace csv {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "csv/csv_private.h"
+#include "internal/csv_rules.h"
 #include "memory_stream.h"
 #include "testsupport/csv_access.h"
 

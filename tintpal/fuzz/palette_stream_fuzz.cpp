@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "internal/palette_layouts.h"
 #include "memory_stream.h"
-#include "palettefile/palette_layouts.h"
 #include "palettefile/palette_stream.h"
 #include "testsupport/lookup_access.h"
 

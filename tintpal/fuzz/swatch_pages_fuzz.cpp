@@ -13,7 +13,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "print/swatch_layout.h"
+#include "internal/swatch_layout.h"
 #include "testsupport/print_access.h"
 
 namespace {

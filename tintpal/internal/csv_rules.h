@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "palette/record_members.h"
+#include "record_members.h"
 #include "tintpal.h"
 
 namespace tintpal {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "palette/record_members.h"
+#include "record_members.h"
 #include "tintpal.h"
 
 namespace tintpal {

@@ -6,13 +6,13 @@
 #include <memory>
 #include <new>
 
+#include "internal/device_rule.h"
 #include "platform.h"
 #include "tintpal.h"
 
 namespace {
 
 const int kBuckets = 256;
-const BYTE kDevicePrinter = 125;
 
 DWORD PackRgb(BYTE red, BYTE green, BYTE blue) {
     return static_cast<DWORD>(red) | static_cast<DWORD>(green) << 8 | static_cast<DWORD>(blue) << 16;
@@ -170,15 +170,8 @@ private:
     COLOR_HASH_ENTRY* first_[kBuckets];
 };
 
-// Device values are compared as u32, so values above 255 never match a byte.
-bool MatchesDevice(const PR_PALETTE_RECORD_V3& record, const OEMDEV& device) {
-    return record.printer == kDevicePrinter && device.dwSubstrate == record.substrate &&
-           device.dwResolution == record.resolution && device.dwInkType == record.inkType &&
-           device.dwPaperType == record.paperType;
-}
-
 bool Answers(const COLOR_HASH_ENTRY& entry, COLORREF color, const OEMDEV* device) {
-    return entry.rgb == color && (!device || MatchesDevice(entry.record, *device));
+    return entry.rgb == color && (!device || tintpal::MatchesDevice(entry.record, *device));
 }
 
 // Whether two values are equal, compared where the compiler cannot see it,
@@ -338,5 +331,5 @@ int CTintmatchPalette::IsColorInPalette(COLORREF color, DWORD* out, OEMDEV* devi
 }
 
 bool CTintmatchPalette::matchPaletteRec(PR_PALETTE_RECORD_V3 record, OEMDEV* device) {
-    return MatchesDevice(record, *device);
+    return tintpal::MatchesDevice(record, *device);
 }

@@ -1,6 +1,6 @@
 // The eight palette file layouts as tables, and the one reader and one writer
 // that walk them.
-#include "palettefile/palette_layouts.h"
+#include "internal/palette_layouts.h"
 
 #include <cstring>
 

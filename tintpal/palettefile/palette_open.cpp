@@ -1,8 +1,8 @@
 // Opening binary palette files: layout detection, Open, OpenPart and the
 // constructor that takes a path.
 #include "file_access.h"
+#include "internal/palette_layouts.h"
 #include "palette/record_capacity.h"
-#include "palettefile/palette_layouts.h"
 #include "palettefile/palette_stream.h"
 #include "tintpal.h"
 

@@ -2,7 +2,7 @@
 #include <new>
 
 #include "file_access.h"
-#include "palettefile/palette_layouts.h"
+#include "internal/palette_layouts.h"
 #include "palettefile/palette_stream.h"
 #include "tintpal.h"
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "palettefile/palette_layouts.h"
+#include "internal/palette_layouts.h"
 #include "tintpal.h"
 #include "unique_handle.h"
 

@@ -1,5 +1,5 @@
 // The number of records that a swatch print-out has tiles for.
-#include "print/swatch_layout.h"
+#include "internal/swatch_layout.h"
 #include "tintpal.h"
 
 int CTintmatchPalette::NumTiles(int printer, int substrate, int mode, int resolution, int inkType,

@@ -5,10 +5,10 @@
 
 #include <cstring>
 
+#include "internal/swatch_layout.h"
 #include "palette/message_caption.h"
 #include "palette/module_handle.h"
 #include "print/print_messages.h"
-#include "print/swatch_layout.h"
 #include "tintpal.h"
 #include "unique_handle.h"
 

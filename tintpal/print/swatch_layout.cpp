@@ -1,4 +1,4 @@
-#include "print/swatch_layout.h"
+#include "internal/swatch_layout.h"
 
 #include <cstdio>
 #include <cstring>

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "print/swatch_layout.h"
+#include "internal/swatch_layout.h"
 #include "testsupport/message_box_watcher.h"
 #include "testsupport/metafile_recording.h"
 #include "testsupport/print_access.h"

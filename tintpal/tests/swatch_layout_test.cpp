@@ -1,6 +1,6 @@
 // The swatch page layout without drawing: counting, page geometry, the walk
 // of pages and tiles, captions, logos and footer lines.
-#include "print/swatch_layout.h"
+#include "internal/swatch_layout.h"
 
 #include <gtest/gtest.h>
 

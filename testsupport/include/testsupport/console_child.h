@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/unique_handle.h"
+#include "unique_handle.h"
 
 class ConsoleChild {
 public:

@@ -6,8 +6,8 @@
 
 #include "commands.h"
 #include "input_file.h"
+#include "palette_names.h"
 #include "palette_output.h"
-#include "tool_support.h"
 
 namespace tool {
 namespace {

@@ -1,12 +1,15 @@
 // tintpal export IN OUT [--format F] and tintpal import IN OUT [--format F]:
-// palettes to and from CSV for a spreadsheet and, natively, the formats of
-// other programs (ASE, GPL, ...). The format is --format's, else OUT's (for
+// palettes to and from CSV for a spreadsheet and the formats of other
+// programs (ASE, GPL, ...). The format is --format's, else OUT's (for
 // export) or IN's (for import) extension; any other extension is CSV.
 #include <string>
 
+#include "cli_options.h"
 #include "commands.h"
 #include "export_import.h"
-#include "format_names.h"
+#include "failure.h"
+#include "formats.h"
+#include "palette_names.h"
 
 namespace tool {
 namespace {
@@ -15,25 +18,13 @@ std::string FormatOf(const std::string& chosen, const std::string& path) {
     return chosen.empty() ? FormatOfPath(path) : chosen;
 }
 
-#ifndef TINTPAL_TOOL_INTERCHANGE
-[[noreturn]] void NativeOnly(const std::string& format) {
-    throw Failure(kBadUsage, "the " + format +
-                                 " format exists in the native build only: this build reads and "
-                                 "writes CSV");
-}
-#endif
-
 void Export(ExportOptions options) {
     options.format = FormatOf(options.format, options.output);
     if (options.format == kCsvFormat) return ExportCsv(options);
     if (!options.layout.empty())
         throw Failure(kBadUsage, "--layout chooses a CSV layout: it does not apply to the " + options.format +
                                      " format");
-#ifdef TINTPAL_TOOL_INTERCHANGE
     ExportInterchange(options);
-#else
-    NativeOnly(options.format);
-#endif
 }
 
 void Import(ImportOptions options) {
@@ -45,11 +36,7 @@ void Import(ImportOptions options) {
                           "--type apply to other formats");
         return ImportCsv(options);
     }
-#ifdef TINTPAL_TOOL_INTERCHANGE
     ImportInterchange(options);
-#else
-    NativeOnly(options.format);
-#endif
 }
 
 CLI::Option* AddFormatOption(CLI::App& command, std::string& format, const char* which) {
@@ -69,7 +56,7 @@ void AddExportCommand(CLI::App& app) {
     command->add_option("OUT", options->output, "file to write: .csv, .ase, .gpl, .cxf, .icc or .icm")
         ->required();
     AddFormatOption(*command, options->format, "OUT");
-    options->filter.AddOptions(*command, "Records", " of the records to export");
+    AddSettingsOptions(*command, options->filter, "Records", " of the records to export");
     command->add_option("--layout", options->layout, "CSV layout: 2k1, 2k2, 2k6, 2k7 or current (default)")
         ->transform(CLI::IsMember({"2k1", "2k2", "2k6", "2k7", "current"}, CLI::ignore_case));
     command->add_flag("--skip-type1", options->skipType1, "leave out the records of type 1");
@@ -85,8 +72,8 @@ void AddImportCommand(CLI::App& app) {
         ->required();
     command->add_option("OUT", options->output, "palette file to write")->required();
     AddFormatOption(*command, options->format, "IN");
-    options->settings.AddOptions(*command, "New records",
-                                 " of the new records (needed for a file without device settings)");
+    AddSettingsOptions(*command, options->settings, "New records",
+                       " of the new records (needed for a file without device settings)");
     command->add_option("--type", options->type, "type of the new records (default 2)")
         ->transform(Decimal())
         ->check(CLI::Range(0, 255))

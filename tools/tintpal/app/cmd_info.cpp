@@ -9,9 +9,9 @@
 
 #include "commands.h"
 #include "input_file.h"
+#include "palette_names.h"
 #include "palette_problems.h"
 #include "text_output.h"
-#include "tool_support.h"
 
 namespace tool {
 namespace {

@@ -5,13 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "cli_options.h"
 #include "commands.h"
 #include "input_file.h"
 #include "record_fields.h"
 #include "record_json.h"
+#include "settings_filter.h"
 #include "text_encoding.h"
 #include "text_output.h"
-#include "tool_support.h"
 
 namespace tool {
 namespace {
@@ -57,18 +58,6 @@ void PrintCsvLine(const std::vector<std::string>& cells) {
     PrintText(stdout, "%s\n", line.c_str());
 }
 
-// Columns a cell takes on the screen: its characters, which on Linux are
-// UTF-8 (continuation bytes take none).
-size_t Width(const std::string& cell) {
-#ifdef _WIN32
-    return cell.size();
-#else
-    size_t width = 0;
-    for (char c : cell) width += (static_cast<unsigned char>(c) & 0xC0) == 0x80 ? 0 : 1;
-    return width;
-#endif
-}
-
 void PrintTable(const std::vector<std::vector<std::string>>& rows) {
     const std::vector<std::string> headings = Headings();
     // A single number is right-aligned under its heading; names and the
@@ -78,12 +67,12 @@ void PrintTable(const std::vector<std::vector<std::string>>& rows) {
     std::vector<size_t> widths;
     for (const std::string& heading : headings) widths.push_back(heading.size());
     for (const auto& row : rows) {
-        for (size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], Width(row[i]));
+        for (size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], ShownWidth(row[i]));
     }
     auto print = [&](const std::vector<std::string>& cells) {
         std::string line;
         for (size_t i = 0; i < cells.size(); ++i) {
-            std::string pad(widths[i] - Width(cells[i]), ' ');
+            std::string pad(widths[i] - ShownWidth(cells[i]), ' ');
             line += (i ? "  " : "") + (left[i] ? cells[i] + pad : pad + cells[i]);
         }
         while (!line.empty() && line.back() == ' ') line.pop_back();
@@ -125,7 +114,7 @@ void AddListCommand(CLI::App& app) {
     command->add_option("FILE", options->path, "binary palette file")->required();
     command->add_option("--format", options->format, "table (default), csv or json")
         ->check(CLI::IsMember({"table", "csv", "json"}));
-    options->filter.AddOptions(*command, "Filters", ": only records with it");
+    AddSettingsOptions(*command, options->filter, "Filters", ": only records with it");
     command->callback([options] { List(*options); });
 }
 

@@ -5,13 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "cli_options.h"
 #include "colour_text.h"
 #include "commands.h"
+#include "failure.h"
 #include "input_file.h"
 #include "lab_colour.h"
 #include "nearest_colours.h"
+#include "palette_names.h"
+#include "settings_filter.h"
 #include "text_encoding.h"
-#include "tool_support.h"
+#include "text_output.h"
 
 namespace tool {
 namespace {
@@ -70,17 +74,18 @@ void Match(const MatchOptions& options) {
             answers.push_back({{"colour", query.text}, {"lab", LabJson(query.lab)}, {"matches", matches}});
             continue;
         }
-        std::printf("%s  Lab %.2f %.2f %.2f\n", query.text.c_str(), query.lab.L, query.lab.a, query.lab.b);
-        std::printf("  %7s  %6s  %-11s  %s\n", "dE00", "index", "rgb", "name");
+        PrintText(stdout, "%s  Lab %.2f %.2f %.2f\n", query.text.c_str(), query.lab.L, query.lab.a,
+                  query.lab.b);
+        PrintText(stdout, "  %7s  %6s  %-11s  %s\n", "dE00", "index", "rgb", "name");
         for (const NearColour& near : nearest) {
             const PR_PALETTE_RECORD_V3& record = palette->GetData()[indexes[near.position]];
-            std::printf("  %7.2f  %6d  %3u %3u %3u  %s\n", near.deltaE, indexes[near.position], record.red,
-                        record.green, record.blue, QuotedName(NameOf(record)).c_str());
+            PrintText(stdout, "  %7.2f  %6d  %3u %3u %3u  %s\n", near.deltaE, indexes[near.position],
+                      record.red, record.green, record.blue, QuotedName(NameOf(record)).c_str());
         }
         if (nearest.front().deltaE > kCloseMatch)
-            std::printf("  no close match: the best is farther than dE00 %.1f\n", kCloseMatch);
+            PrintText(stdout, "  no close match: the best is farther than dE00 %.1f\n", kCloseMatch);
     }
-    if (options.format == "json") std::printf("%s\n", answers.dump(2).c_str());
+    if (options.format == "json") WriteText(stdout, answers.dump(2) + "\n", TextEncoding::utf8);
 }
 
 }  // namespace
@@ -90,7 +95,7 @@ void AddMatchCommand(CLI::App& app) {
     auto options = std::make_shared<MatchOptions>();
     command->add_option("FILE", options->path, "binary palette file")->required();
     command->add_option("COLOUR", options->colours, "#RRGGBB, R,G,B (sRGB) or lab:L,a,b (D50)")->required();
-    options->filter.AddOptions(*command, "Filters", ": only records with it");
+    AddSettingsOptions(*command, options->filter, "Filters", ": only records with it");
     command->add_option("--count", options->count, "how many records to give for each colour (default 5)")
         ->transform(Decimal())
         ->check(CLI::Range(1, 1000000));

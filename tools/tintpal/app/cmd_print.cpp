@@ -3,10 +3,11 @@
 #include <cstdio>
 #include <string>
 
+#include "cli_options.h"
 #include "commands.h"
+#include "failure.h"
 #include "input_file.h"
 #include "job_options.h"
-#include "tool_support.h"
 
 namespace tool {
 namespace {
@@ -31,7 +32,7 @@ void AddPrintCommand(CLI::App& app) {
     auto options = std::make_shared<PrintOptions>();
     command->add_option("FILE", options->path, "binary palette file")->required();
     command->add_option("--printer-name", options->job.printerName, "the printer queue")->required();
-    options->job.AddOptions(*command);
+    AddJobOptions(*command, options->job);
     command->callback([options] { Print(*options); });
 }
 

@@ -4,13 +4,14 @@
 #include <cstdio>
 #include <string>
 
+#include "cli_options.h"
 #include "commands.h"
+#include "failure.h"
 #include "input_file.h"
 #include "job_options.h"
 #include "output_file.h"
 #include "swatch_render.h"
 #include "text_output.h"
-#include "tool_support.h"
 
 namespace tool {
 namespace {
@@ -78,7 +79,7 @@ void AddRenderCommand(CLI::App& app) {
         ->capture_default_str();
     command->add_option("--printer-name", options->job.printerName, "footer line 1 (the printer's name)");
     options->job.printerName = "Preview";
-    options->job.AddOptions(*command);
+    AddJobOptions(*command, options->job);
     command->callback([options] { Render(*options); });
 }
 

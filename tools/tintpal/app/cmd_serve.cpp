@@ -6,12 +6,13 @@
 #include <string>
 #include <thread>
 
+#include "cli_options.h"
 #include "commands.h"
+#include "failure.h"
 #include "palette_server.h"
 #include "palette_session.h"
 #include "serve_platform.h"
 #include "text_output.h"
-#include "tool_support.h"
 
 namespace tool {
 namespace {

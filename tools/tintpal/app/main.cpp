@@ -8,34 +8,11 @@
 #include <string>
 
 #include "commands.h"
+#include "failure.h"
 #include "text_output.h"
 #include "tintpal_version.h"
-#include "tool_support.h"
 
 namespace {
-
-// A command line that names no command this build has, as one sentence; ""
-// when the first argument is an option or a command.
-std::string UnknownCommand(const CLI::App& app, int argc, char** argv) {
-    if (argc < 2 || argv[1][0] == '-') return "";
-    std::string name = argv[1];
-    std::string known;
-    for (const CLI::App* command : app.get_subcommands({})) {
-        if (command->get_name() == name) return "";
-        known += (known.empty() ? "" : ", ") + command->get_name();
-    }
-#ifndef TINTPAL_TOOL_SERVE
-    if (name == "serve") return "the serve command is not in this build: the native build serves the page";
-#endif
-#ifdef _WIN32
-    if (name == "render" || name == "match")
-        return "the " + name + " command exists in the native build only";
-#else
-    if (name == "print")
-        return "the print command exists in the Windows build only: render draws the same pages";
-#endif
-    return "unknown command '" + name + "': expected one of " + known;
-}
 
 // CLI11's message on one line.
 std::string OneLine(std::string text) {
@@ -69,26 +46,9 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
     // Paths such as /data/palette.pal are files, not options, on Windows too.
     app.allow_windows_style_options(false);
-    tool::AddInfoCommand(app);
-    tool::AddListCommand(app);
-    tool::AddConvertCommand(app);
-    tool::AddExportCommand(app);
-    tool::AddImportCommand(app);
-    tool::AddLookupCommand(app);
-#ifdef TINTPAL_TOOL_SERVE
-    tool::AddServeCommand(app);
-#endif
-#ifdef TINTPAL_TOOL_RENDER
-    tool::AddRenderCommand(app);
-#endif
-#ifdef TINTPAL_TOOL_INTERCHANGE
-    tool::AddMatchCommand(app);
-#endif
-#ifdef _WIN32
-    tool::AddPrintCommand(app);
-#endif
+    tool::AddCommands(app);
 
-    std::string unknown = UnknownCommand(app, argc, argv);
+    std::string unknown = tool::UnknownCommand(app, argc, argv);
     if (!unknown.empty()) return Fail(tool::kBadUsage, unknown);
     try {
         app.parse(argc, argv);

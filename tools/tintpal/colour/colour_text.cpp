@@ -4,7 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "tool_support.h"
+#include "failure.h"
+#include "palette_names.h"
 
 namespace tool {
 namespace {

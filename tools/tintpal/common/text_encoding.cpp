@@ -1,75 +1,12 @@
 #include "text_encoding.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <iconv.h>
-#endif
-
 #include <cstddef>
+
+#include "text_encoding_platform.h"
 
 namespace tool {
 
 namespace {
-
-#ifdef _WIN32
-const unsigned kWindows1252 = 1252;
-
-// One character's code points through the system's converters.
-std::wstring Wide(const char* bytes, int length, unsigned codePage) {
-    wchar_t wide[4];
-    int count = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes, length, wide, 4);
-    return std::wstring(wide, count > 0 ? static_cast<size_t>(count) : 0);
-}
-
-std::string Narrow(const std::wstring& wide, unsigned codePage, bool& lost) {
-    char bytes[8];
-    BOOL defaulted = FALSE;
-    int count = WideCharToMultiByte(codePage, codePage == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS, wide.data(),
-                                    static_cast<int>(wide.size()), bytes, sizeof bytes, nullptr,
-                                    codePage == CP_UTF8 ? nullptr : &defaulted);
-    lost = count <= 0 || defaulted;
-    return lost ? std::string() : std::string(bytes, static_cast<size_t>(count));
-}
-
-std::string Utf8OfByte(unsigned char byte) {
-    char in = static_cast<char>(byte);
-    bool lost = false;
-    std::string out = Narrow(Wide(&in, 1, kWindows1252), CP_UTF8, lost);
-    return lost || out.empty() ? "?" : out;
-}
-
-// The Windows-1252 byte of one UTF-8 character, or "" when none.
-std::string Cp1252OfCharacter(const char* bytes, size_t length) {
-    std::wstring wide = Wide(bytes, static_cast<int>(length), CP_UTF8);
-    bool lost = wide.empty();
-    std::string out = lost ? std::string() : Narrow(wide, kWindows1252, lost);
-    return lost ? std::string() : out;
-}
-#else
-// Converts one character with iconv; "" when it cannot be converted.
-std::string Convert(const char* to, const char* from, const char* bytes, size_t length) {
-    iconv_t converter = iconv_open(to, from);
-    if (converter == reinterpret_cast<iconv_t>(-1)) return std::string();
-    char out[8];
-    char* in = const_cast<char*>(bytes);
-    char* at = out;
-    size_t inLeft = length, outLeft = sizeof out;
-    bool converted = iconv(converter, &in, &inLeft, &at, &outLeft) != static_cast<size_t>(-1) && inLeft == 0;
-    iconv_close(converter);
-    return converted ? std::string(out, static_cast<size_t>(at - out)) : std::string();
-}
-
-std::string Utf8OfByte(unsigned char byte) {
-    char in = static_cast<char>(byte);
-    std::string out = Convert("UTF-8", "CP1252", &in, 1);
-    return out.empty() ? "?" : out;
-}
-
-std::string Cp1252OfCharacter(const char* bytes, size_t length) {
-    return Convert("CP1252", "UTF-8", bytes, length);
-}
-#endif
 
 // The UTF-8 form of every byte, made once.
 const std::string& Utf8Of(unsigned char byte) {
@@ -78,7 +15,7 @@ const std::string& Utf8Of(unsigned char byte) {
         Table() {
             for (int i = 0; i < 256; ++i)
                 utf8[i] = i < 0x80 ? std::string(1, static_cast<char>(i))
-                                   : Utf8OfByte(static_cast<unsigned char>(i));
+                                   : Utf8OfCp1252Byte(static_cast<unsigned char>(i));
         }
     } table;
     return table.utf8[byte];
@@ -113,7 +50,7 @@ std::string Cp1252FromUtf8(const std::string& text, int& replaced) {
         }
         size_t length = Utf8Length(lead);
         if (length == 0 || i + length > text.size()) length = 1;  // not UTF-8: one byte at a time
-        std::string byte = Cp1252OfCharacter(&text[i], length);
+        std::string byte = Cp1252OfUtf8Character(&text[i], length);
         if (byte.size() == 1) {
             out += byte;
         } else {
@@ -123,22 +60,6 @@ std::string Cp1252FromUtf8(const std::string& text, int& replaced) {
         i += length;
     }
     return out;
-}
-
-std::string Shown(const std::string& cp1252) {
-#ifdef _WIN32
-    return cp1252;
-#else
-    return Utf8FromCp1252(cp1252);
-#endif
-}
-
-std::string Utf8FromShown(const std::string& shown) {
-#ifdef _WIN32
-    return Utf8FromCp1252(shown);
-#else
-    return shown;
-#endif
 }
 
 std::string QuotedName(const std::string& cp1252) {
@@ -160,14 +81,4 @@ std::string QuotedName(const std::string& cp1252) {
     }
     return "\"" + Shown(escaped) + "\"";
 }
-
-std::string Cp1252FromCommandLine(const std::string& text, int& replaced) {
-#ifdef _WIN32
-    (void)replaced;
-    return text;
-#else
-    return Cp1252FromUtf8(text, replaced);
-#endif
-}
-
 }  // namespace tool

@@ -4,6 +4,7 @@
 // Windows is already in the ANSI code page.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace tool {
@@ -18,6 +19,10 @@ std::string Cp1252FromUtf8(const std::string& text, int& replaced);
 
 // A name as this platform shows it: UTF-8 on Linux, unchanged on Windows.
 std::string Shown(const std::string& cp1252);
+
+// Columns that text as Shown gives it takes on the screen: its characters,
+// which on Linux are UTF-8 (continuation bytes take none).
+size_t ShownWidth(const std::string& shown);
 
 // Text as Shown gives it (a message that names records), as UTF-8 for JSON.
 std::string Utf8FromShown(const std::string& shown);

@@ -1,64 +1,19 @@
 #include "text_output.h"
 
-#include <algorithm>
-#include <climits>
+#include <cerrno>
 #include <cstdarg>
 #include <vector>
 
-#ifdef _WIN32
-#include <io.h>
-#include <windows.h>
-#endif
+#include "failure.h"
+#include "text_console.h"
 
 namespace tool {
 
-#ifdef _WIN32
-namespace {
-
-// The console behind a stream, or nullptr when the stream goes to a file,
-// a pipe or nowhere.
-HANDLE ConsoleOf(std::FILE* stream) {
-    HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
-    DWORD mode = 0;
-    return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) ? handle : nullptr;
-}
-
-// The text as UTF-16 on the console; false when it could not be converted
-// or the console took none of it.
-bool WriteToConsole(HANDLE console, const std::string& text, UINT codePage) {
-    if (text.size() > INT_MAX) return false;
-    const int size = static_cast<int>(text.size());
-    const int length = MultiByteToWideChar(codePage, 0, text.data(), size, nullptr, 0);
-    if (length <= 0) return false;
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(codePage, 0, text.data(), size, wide.data(), length);
-    // Consoles take a bounded amount in one call.
-    const size_t chunk = 16384;
-    for (size_t at = 0; at < wide.size();) {
-        DWORD written = 0;
-        const DWORD count = static_cast<DWORD>(std::min(chunk, wide.size() - at));
-        if (!WriteConsoleW(console, wide.data() + at, count, &written, nullptr) || written == 0) return false;
-        at += written;
-    }
-    return true;
-}
-
-}  // namespace
-#endif
-
 void WriteText(std::FILE* stream, const std::string& text, TextEncoding encoding) {
     if (text.empty()) return;
-#ifdef _WIN32
-    if (HANDLE console = ConsoleOf(stream)) {
-        // What the stream still buffers comes first.
-        std::fflush(stream);
-        if (WriteToConsole(console, text, encoding == TextEncoding::utf8 ? CP_UTF8 : CP_ACP)) return;
-        // A console that takes no UTF-16 gets the bytes through the stream,
-        // whose error, should that fail too, FinishStandardOutput reports.
-    }
-#else
-    (void)encoding;
-#endif
+    // A console that takes no text gets the bytes through the stream, whose
+    // error, should that fail too, FinishStandardOutput reports.
+    if (WroteToConsole(stream, text, encoding)) return;
     std::fwrite(text.data(), 1, text.size(), stream);
 }
 
@@ -75,6 +30,23 @@ void PrintText(std::FILE* stream, const char* format, ...) {
         WriteText(stream, std::string(text.data(), static_cast<size_t>(length)));
     }
     va_end(arguments);
+}
+
+void FinishStandardOutput() {
+    // A write that failed earlier left its cause in errno; stdio drops the
+    // bytes it could not write, so the flush may find nothing left to fail on.
+    bool written = !std::ferror(stdout);
+    int cause = written ? 0 : errno;
+    if (std::fflush(stdout) != 0 && written) {
+        written = false;
+        cause = errno;
+    }
+    if (std::fclose(stdout) != 0 && written) {
+        written = false;
+        cause = errno;
+    }
+    if (!written)
+        throw Failure(kFailed, "cannot write to standard output: " + Cause(cause != 0 ? cause : EIO));
 }
 
 }  // namespace tool

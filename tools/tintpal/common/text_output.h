@@ -29,4 +29,8 @@ void WriteText(std::FILE* stream, const std::string& text, TextEncoding encoding
 // printf-style text in the platform's encoding, through WriteText.
 void PrintText(std::FILE* stream, const char* format, ...) TOOL_PRINTF_FORMAT(2, 3);
 
+// Flushes and closes standard output; a failure is a Failure, so that
+// output lost on a full disk or a closed pipe is never a success.
+void FinishStandardOutput();
+
 }  // namespace tool

@@ -6,11 +6,13 @@
 
 #include "csv_report.h"
 #include "export_import.h"
+#include "failure.h"
 #include "input_file.h"
+#include "palette_names.h"
 #include "palette_output.h"
+#include "settings_filter.h"
 #include "text_encoding.h"
 #include "text_output.h"
-#include "tool_support.h"
 
 namespace tool {
 namespace {

@@ -1,12 +1,12 @@
 // What export and import are asked to do, shared by the command line, the
-// CSV paths (the library's own Export and Import) and, natively, the
-// interchange formats.
+// CSV paths (the library's own Export and Import) and the interchange
+// formats.
 #pragma once
 
 #include <optional>
 #include <string>
 
-#include "tool_support.h"
+#include "settings_filter.h"
 
 namespace tool {
 
@@ -28,9 +28,8 @@ struct ImportOptions {
 void ExportCsv(const ExportOptions& options);
 void ImportCsv(const ImportOptions& options);
 
-#ifdef TINTPAL_TOOL_INTERCHANGE
+// The other formats; one that this build lacks is bad usage.
 void ExportInterchange(const ExportOptions& options);
 void ImportInterchange(const ImportOptions& options);
-#endif
 
 }  // namespace tool

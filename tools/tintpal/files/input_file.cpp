@@ -3,14 +3,10 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "failure.h"
 #include "file_access.h"
-#include "palettefile/palette_layouts.h"
+#include "palette_layouts.h"
 #include "text_output.h"
-#include "tool_support.h"
-
-#ifndef _WIN32
-#include <sys/stat.h>
-#endif
 
 namespace fs = std::filesystem;
 
@@ -42,34 +38,29 @@ InputFile::InputFile(const std::string& path) : path_(path), libraryPath_(path) 
             CopyFromStream(path);
             break;
     }
-    held_ = tintpal::OpenSharedRead(libraryPath_.c_str());
+    held_.reset(tintpal::OpenSharedRead(libraryPath_.c_str()));
     if (!held_) CannotOpen(path, Cause(errno));
 }
 
-InputFile::~InputFile() {
-    if (held_) std::fclose(held_);
-}
+InputFile::~InputFile() = default;
 
 void InputFile::CopyFromStream(const std::string& path) {
     scratch_.reset(new ScratchFolder());
     libraryPath_ = scratch_->File("input");
-    FILE* in = std::fopen(path.c_str(), "rb");
+    platform::UniqueStdioFile in(std::fopen(path.c_str(), "rb"));
     if (!in) CannotOpen(path, Cause(errno));
-    FILE* copy = std::fopen(libraryPath_.c_str(), "wb");
-    if (!copy) {
-        int cause = errno;
-        std::fclose(in);
-        CannotOpen(path, "no room for a copy of what it holds: " + Cause(cause));
-    }
+    platform::UniqueStdioFile copy(std::fopen(libraryPath_.c_str(), "wb"));
+    if (!copy) CannotOpen(path, "no room for a copy of what it holds: " + Cause(errno));
     char block[1 << 16];
     size_t got = 0;
     bool copied = true;
-    while (copied && (got = std::fread(block, 1, sizeof block, in)) > 0)
-        copied = std::fwrite(block, 1, got, copy) == got;
+    while (copied && (got = std::fread(block, 1, sizeof block, in.get())) > 0)
+        copied = std::fwrite(block, 1, got, copy.get()) == got;
     int cause = errno;
-    bool readFailed = std::ferror(in) != 0;
-    std::fclose(in);
-    if (std::fclose(copy) != 0 && copied) {
+    bool readFailed = std::ferror(in.get()) != 0;
+    in.reset();
+    // The copy's close is checked: its failure loses what was copied.
+    if (std::fclose(copy.release()) != 0 && copied) {
         copied = false;
         cause = errno;
     }
@@ -77,23 +68,13 @@ void InputFile::CopyFromStream(const std::string& path) {
     if (!copied) CannotOpen(path, "no room for a copy of what it holds: " + Cause(cause));
 }
 
-bool InputFile::StillNamesHeldFile() const {
-#ifdef _WIN32
-    return true;
-#else
-    struct stat named, held;
-    return stat(libraryPath_.c_str(), &named) == 0 && fstat(fileno(held_), &held) == 0 &&
-           named.st_dev == held.st_dev && named.st_ino == held.st_ino;
-#endif
-}
-
 std::string InputFile::Contents() const {
     std::string contents;
     char block[1 << 16];
-    bool read = std::fseek(held_, 0, SEEK_SET) == 0;
-    for (size_t got; read && (got = std::fread(block, 1, sizeof block, held_)) > 0;)
+    bool read = std::fseek(held_.get(), 0, SEEK_SET) == 0;
+    for (size_t got; read && (got = std::fread(block, 1, sizeof block, held_.get())) > 0;)
         contents.append(block, got);
-    if (!read || std::ferror(held_)) CannotOpen(path_, "reading it failed: " + Cause(errno));
+    if (!read || std::ferror(held_.get())) CannotOpen(path_, "reading it failed: " + Cause(errno));
     return contents;
 }
 

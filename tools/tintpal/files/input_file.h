@@ -13,6 +13,7 @@
 
 #include "scratch_folder.h"
 #include "tintpal.h"
+#include "unique_handle.h"
 
 namespace tool {
 
@@ -43,7 +44,7 @@ private:
     std::string path_;  // as the user named it
     std::unique_ptr<ScratchFolder> scratch_;
     std::string libraryPath_;
-    FILE* held_ = nullptr;
+    platform::UniqueStdioFile held_;
 };
 
 // The five settings by which OpenPart keeps a palette's records.

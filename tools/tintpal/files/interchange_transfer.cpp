@@ -1,23 +1,42 @@
-// Export to and import from the formats of other programs, natively: the
-// records go through the format's writer or reader in memory, and only a
-// whole result reaches the user's file.
+// Export to and import from the formats of other programs: the records go
+// through the format's writer or reader in memory, and only a whole result
+// reaches the user's file.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "export_import.h"
+#include "failure.h"
+#include "format_error.h"
 #include "formats.h"
 #include "input_file.h"
 #include "output_file.h"
+#include "palette_names.h"
 #include "palette_output.h"
+#include "text_output.h"
 
 namespace tool {
 namespace {
 
-const FormatCodec& CodecOf(const std::string& format) {
-    const FormatCodec* codec = CodecNamed(format);
-    if (!codec) throw Failure(kBadUsage, "the " + format + " format is not built into this tool");
-    return *codec;
+const FormatCodec& CodecOf(const std::string& name) {
+    const Format* format = FormatNamed(name);
+    if (!format || !format->codec)
+        throw Failure(kBadUsage, "the " + name + " format is not built into this tool");
+    if (!format->Built())
+        throw Failure(
+            kBadUsage,
+            "the " + name + " format exists in the native build only: this build reads and writes CSV");
+    return *format->codec;
+}
+
+// What a format's writer or reader gives, its failure as the command's.
+template <typename Work>
+auto Failing(Work work) -> decltype(work()) {
+    try {
+        return work();
+    } catch (const FormatError& error) {
+        throw Failure(kFailed, error.what());
+    }
 }
 
 // The settings options a file without settings needs, each given.
@@ -75,7 +94,7 @@ void ExportInterchange(const ExportOptions& options) {
     if (selection.records.empty())
         throw Failure(
             kFailed, "no record of " + options.input + " is selected: " + options.output + " is not written");
-    const std::string bytes = codec.write(selection);
+    const std::string bytes = Failing([&] { return codec.write(selection); });
     OutputFile output(options.output);
     output.Write(bytes.data(), bytes.size());
     output.Commit();
@@ -83,21 +102,22 @@ void ExportInterchange(const ExportOptions& options) {
 
 void ImportInterchange(const ImportOptions& options) {
     const FormatCodec& codec = CodecOf(options.format);
-    ImportedPalette imported = codec.read(InputFile(options.input).Contents(), options.input);
+    const std::string bytes = InputFile(options.input).Contents();
+    ImportedPalette imported = Failing([&] { return codec.read(bytes, options.input); });
     for (const std::string& warning : imported.warnings)
-        std::fprintf(stderr, "tintpal: warning: %s: %s\n", options.input.c_str(), warning.c_str());
+        PrintText(stderr, "tintpal: warning: %s: %s\n", options.input.c_str(), warning.c_str());
     if (imported.namesChanged > 0) {
-        std::fprintf(stderr,
-                     "tintpal: warning: %d names were changed: each character that Windows-1252 cannot hold "
-                     "became '?'\n",
-                     imported.namesChanged);
+        PrintText(stderr,
+                  "tintpal: warning: %d names were changed: each character that Windows-1252 cannot hold "
+                  "became '?'\n",
+                  imported.namesChanged);
     }
     if (imported.carriesSettings) {
         if (options.settings.Any() || options.type) {
-            std::fprintf(stderr,
-                         "tintpal: warning: %s carries its records' settings and type: the options "
-                         "that give them are not used\n",
-                         options.input.c_str());
+            PrintText(stderr,
+                      "tintpal: warning: %s carries its records' settings and type: the options "
+                      "that give them are not used\n",
+                      options.input.c_str());
         }
     } else {
         RequireSettings(options.settings, options.input);

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "tool_support.h"
+#include "failure.h"
 
 namespace fs = std::filesystem;
 

@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <functional>
 
+#include "failure.h"
+#include "file_bytes.h"
 #include "output_file.h"
+#include "palette_names.h"
 #include "record_fields.h"
 #include "text_output.h"
-#include "tool_support.h"
 
 namespace tool {
 namespace {

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <random>
 
-#include "tool_support.h"
+#include "failure.h"
 
 namespace fs = std::filesystem;
 

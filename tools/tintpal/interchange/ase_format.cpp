@@ -6,9 +6,11 @@
 #include <cstring>
 #include <memory>
 
+#include "format_error.h"
+#include "formats.h"
 #include "lab_colour.h"
+#include "palette_names.h"
 #include "text_encoding.h"
-#include "tool_support.h"
 #include "utf16_text.h"
 
 namespace tool {
@@ -45,8 +47,8 @@ void PutF32(std::string& out, float value) {
 void PutName(std::string& out, const std::string& units) {
     size_t count = units.size() / 2 + 1;
     if (count > 0xFFFF)
-        throw Failure(kFailed, "the name \"" + Utf8FromUtf16Be(units) +
-                                   "\" is too long for an ASE file (65,534 characters)");
+        throw FormatError("the name \"" + Utf8FromUtf16Be(units) +
+                          "\" is too long for an ASE file (65,534 characters)");
     PutU16(out, static_cast<std::uint32_t>(count));
     out += units;
     PutU16(out, 0);
@@ -59,7 +61,7 @@ void PutBlock(std::string& out, std::uint16_t type, const std::string& body) {
 }
 
 // Reads a file's bytes front to back; each read that would pass the end of
-// the file, or of the block being read, is a Failure naming the offset.
+// the file, or of the block being read, is a FormatError naming the offset.
 class Reader {
 public:
     Reader(const std::string& bytes, const std::string& source) : bytes_(bytes), source_(source) {}
@@ -108,7 +110,7 @@ public:
     }
 
     [[noreturn]] void Fail(size_t offset, const std::string& cause) const {
-        throw Failure(kFailed, source_ + ": " + cause + " at offset " + std::to_string(offset));
+        throw FormatError(source_ + ": " + cause + " at offset " + std::to_string(offset));
     }
 
 private:
@@ -229,5 +231,7 @@ ImportedPalette ReadAse(const std::string& bytes, const std::string& source) {
     }
     return palette;
 }
+
+const FormatCodec kAseCodec = {WriteAse, ReadAse};
 
 }  // namespace tool

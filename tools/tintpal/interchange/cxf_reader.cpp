@@ -7,10 +7,11 @@
 
 #include "cxf_format.h"
 #include "cxf_vocabulary.h"
+#include "format_error.h"
+#include "formats.h"
 #include "lab_colour.h"
 #include "record_numbers.h"
 #include "text_encoding.h"
-#include "tool_support.h"
 #include "xml_owners.h"
 
 namespace tool {
@@ -37,9 +38,9 @@ void RefuseUnparsedEntity(void* context, const xmlChar* name, const xmlChar* pub
 
 UniqueXmlDocument Parse(const std::string& bytes, const std::string& source) {
     if (bytes.size() > static_cast<size_t>(INT_MAX))
-        throw Failure(kFailed, source + " is too large for a CxF3 file");
+        throw FormatError(source + " is too large for a CxF3 file");
     UniqueXmlParser parser(xmlNewParserCtxt());
-    if (!parser) throw Failure(kFailed, "cannot read " + source + ": libxml2 is out of memory");
+    if (!parser) throw FormatError("cannot read " + source + ": libxml2 is out of memory");
     EntityRefusal refusal;
     parser.get()->_private = &refusal;
     parser.get()->sax->entityDecl = RefuseEntity;
@@ -51,15 +52,14 @@ UniqueXmlDocument Parse(const std::string& bytes, const std::string& source) {
     UniqueXmlDocument document(xmlCtxtReadMemory(parser.get(), bytes.data(), static_cast<int>(bytes.size()),
                                                  nullptr, nullptr, options));
     if (refusal.line != 0)
-        throw Failure(kFailed,
-                      source + ": line " + std::to_string(refusal.line) +
+        throw FormatError(source + ": line " + std::to_string(refusal.line) +
                           ": the file declares an entity, which a CxF3 file needs not and which is refused");
     if (!document || !parser.get()->wellFormed) {
         const xmlError* error = xmlCtxtGetLastError(parser.get());
         std::string message = error && error->message ? error->message : "not well-formed XML";
         while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
         const int line = error && error->line > 0 ? error->line : 1;
-        throw Failure(kFailed, source + ": line " + std::to_string(line) + ": " + message);
+        throw FormatError(source + ": line " + std::to_string(line) + ": " + message);
     }
     return document;
 }
@@ -106,7 +106,7 @@ public:
         return source_ + ": line " + std::to_string(xmlGetLineNo(node));
     }
     [[noreturn]] void Fail(const xmlNode* node, const std::string& cause) const {
-        throw Failure(kFailed, At(node) + ": " + cause);
+        throw FormatError(At(node) + ": " + cause);
     }
 
 private:
@@ -277,7 +277,7 @@ ImportedPalette ReadCxf(const std::string& bytes, const std::string& source) {
                       nameBytes.empty() ? RecordNameFromUnicode(name, where.At(object), palette) : nameBytes);
         palette.records.push_back(record);
     }
-    if (palette.records.empty()) throw Failure(kFailed, source + " holds no colour that can be imported");
+    if (palette.records.empty()) throw FormatError(source + " holds no colour that can be imported");
 
     palette.carriesSettings = withSettings == palette.records.size();
     if (!palette.carriesSettings) {
@@ -292,5 +292,7 @@ ImportedPalette ReadCxf(const std::string& bytes, const std::string& source) {
     }
     return palette;
 }
+
+const FormatCodec kCxfCodec = {WriteCxf, ReadCxf};
 
 }  // namespace tool

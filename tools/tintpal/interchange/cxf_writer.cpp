@@ -4,10 +4,11 @@
 
 #include "cxf_format.h"
 #include "cxf_vocabulary.h"
+#include "format_error.h"
 #include "lab_colour.h"
+#include "palette_names.h"
 #include "record_numbers.h"
 #include "text_encoding.h"
-#include "tool_support.h"
 #include "xml_owners.h"
 
 namespace tool {
@@ -39,7 +40,7 @@ public:
 
 private:
     static void Check(int result) {
-        if (result < 0) throw Failure(kFailed, "cannot make the CxF3 document: libxml2 is out of memory");
+        if (result < 0) throw FormatError("cannot make the CxF3 document: libxml2 is out of memory");
     }
     UniqueXmlWriter writer_;
 };
@@ -159,11 +160,11 @@ void WriteObject(XmlOut& out, const PR_PALETTE_RECORD_V3& record, size_t index, 
 std::string WriteCxf(const ExportSelection& selection) {
     // The schema wants at least one Object in the collection.
     if (selection.records.empty())
-        throw Failure(kFailed, "a CxF3 file needs at least one colour, and none is selected");
+        throw FormatError("a CxF3 file needs at least one colour, and none is selected");
     const LabConverter converter;
     const std::string date = CreationDate();
     UniqueXmlBuffer buffer(xmlBufferCreate());
-    if (!buffer) throw Failure(kFailed, "cannot make the CxF3 document: libxml2 is out of memory");
+    if (!buffer) throw FormatError("cannot make the CxF3 document: libxml2 is out of memory");
     // Doubling, so that a large palette is not copied again at every flush.
     xmlBufferSetAllocationScheme(buffer.get(), XML_BUFFER_ALLOC_DOUBLEIT);
     XmlOut out(buffer.get());

@@ -3,8 +3,10 @@
 #include <cctype>
 #include <charconv>
 
+#include "format_error.h"
+#include "formats.h"
+#include "palette_names.h"
 #include "text_encoding.h"
-#include "tool_support.h"
 
 namespace tool {
 namespace {
@@ -104,8 +106,7 @@ ImportedPalette ReadGpl(const std::string& bytes, const std::string& source) {
     const std::string bom = "\xEF\xBB\xBF";
     if (!nextLine(line) ||
         Trimmed(line.compare(0, bom.size(), bom) == 0 ? line.substr(bom.size()) : line) != kMagic)
-        throw Failure(kFailed,
-                      source + " line 1: not a GIMP palette: it does not start with \"GIMP Palette\"");
+        throw FormatError(source + " line 1: not a GIMP palette: it does not start with \"GIMP Palette\"");
 
     ImportedPalette palette;
     while (nextLine(line)) {
@@ -115,8 +116,8 @@ ImportedPalette ReadGpl(const std::string& bytes, const std::string& source) {
         size_t position = 0;
         for (int& channel : rgb) {
             if (!ReadChannel(content, position, channel)) {
-                throw Failure(kFailed, source + " line " + std::to_string(number) +
-                                           ": expected a colour as three numbers 0 to 255 and a name");
+                throw FormatError(source + " line " + std::to_string(number) +
+                                  ": expected a colour as three numbers 0 to 255 and a name");
             }
         }
         const std::string where = "line " + std::to_string(number);
@@ -129,5 +130,7 @@ ImportedPalette ReadGpl(const std::string& bytes, const std::string& source) {
     }
     return palette;
 }
+
+const FormatCodec kGplCodec = {WriteGpl, ReadGpl};
 
 }  // namespace tool

@@ -1,13 +1,15 @@
 #include <cmath>
 #include <map>
 
+#include "format_error.h"
+#include "formats.h"
 #include "icc_format.h"
 #include "icc_vocabulary.h"
 #include "lab_colour.h"
 #include "lcms_owners.h"
+#include "palette_names.h"
 #include "record_numbers.h"
 #include "text_encoding.h"
-#include "tool_support.h"
 #include "wide_text.h"
 
 namespace tool {
@@ -78,10 +80,10 @@ std::map<std::wstring, std::wstring> Entries(cmsHPROFILE profile, const std::str
                                              const std::string& where) {
     std::map<std::wstring, std::wstring> entries;
     const Dictionary kind = DictionaryIn(bytes);
-    if (kind == Dictionary::damaged) throw Failure(kFailed, where + "the metadata dictionary is damaged");
+    if (kind == Dictionary::damaged) throw FormatError(where + "the metadata dictionary is damaged");
     if (kind != Dictionary::plain || !cmsIsTag(profile, cmsSigMetaTag)) return entries;
     const auto dictionary = static_cast<cmsHANDLE>(cmsReadTag(profile, cmsSigMetaTag));
-    if (!dictionary) throw Failure(kFailed, where + "the metadata dictionary is damaged");
+    if (!dictionary) throw FormatError(where + "the metadata dictionary is damaged");
     for (const cmsDICTentry* entry = cmsDictGetEntryList(dictionary); entry; entry = cmsDictNextEntry(entry))
         if (entry->Name && entry->Value) entries.emplace(entry->Name, entry->Value);
     return entries;
@@ -104,8 +106,8 @@ public:
                                         ? largest + 1ul
                                         : std::strtoul(text.c_str(), &end, 10);
         if (value > largest || (end && *end))
-            throw Failure(kFailed, where_ + "the metadata dictionary's " + Utf8FromWide(key) + " holds \"" +
-                                       text + "\", not a whole number from 0 to " + std::to_string(largest));
+            throw FormatError(where_ + "the metadata dictionary's " + Utf8FromWide(key) + " holds \"" + text +
+                              "\", not a whole number from 0 to " + std::to_string(largest));
         return static_cast<long>(value);
     }
     const std::wstring* Text(const std::wstring& key) const {
@@ -139,29 +141,28 @@ ImportedPalette ReadIcc(const std::string& bytes, const std::string& source) {
     // A context of its own, for the messages of this profile. Declared
     // before the profile, so that the profile is closed first.
     const UniqueContext context(cmsCreateContext(nullptr, &message));
-    if (!context) throw Failure(kFailed, "cannot read " + source + ": Little CMS is out of memory");
+    if (!context) throw FormatError("cannot read " + source + ": Little CMS is out of memory");
     cmsSetLogErrorHandlerTHR(context.get(), KeepMessage);
     const auto because = [&message] { return message.empty() ? std::string() : " (" + message + ")"; };
 
     // Little CMS reads a profile cut short as if it ended there.
     if (bytes.size() >= 4 && BigEndian32(bytes, 0) > bytes.size())
-        throw Failure(kFailed, source + Offset(bytes.size()) + "the profile is cut short: its header gives " +
-                                   std::to_string(BigEndian32(bytes, 0)) + " bytes");
+        throw FormatError(source + Offset(bytes.size()) + "the profile is cut short: its header gives " +
+                          std::to_string(BigEndian32(bytes, 0)) + " bytes");
     UniqueProfile profile(bytes.size() > 0xFFFFFFFFu
                               ? nullptr
                               : cmsOpenProfileFromMemTHR(context.get(), bytes.data(),
                                                          static_cast<cmsUInt32Number>(bytes.size())));
     if (!profile)
-        throw Failure(kFailed,
-                      source + Offset(0) + "not an ICC profile that Little CMS can read" + because());
+        throw FormatError(source + Offset(0) + "not an ICC profile that Little CMS can read" + because());
     if (cmsGetDeviceClass(profile.get()) != cmsSigNamedColorClass)
-        throw Failure(kFailed, source + Offset(12) + "the profile is not a named-colour profile");
+        throw FormatError(source + Offset(12) + "the profile is not a named-colour profile");
     const auto* list = static_cast<cmsNAMEDCOLORLIST*>(cmsReadTag(profile.get(), cmsSigNamedColor2Tag));
     if (!list)
-        throw Failure(kFailed, source + Offset(TagOffset(bytes, cmsSigNamedColor2Tag)) +
-                                   "the named-colour tag is missing or damaged" + because());
+        throw FormatError(source + Offset(TagOffset(bytes, cmsSigNamedColor2Tag)) +
+                          "the named-colour tag is missing or damaged" + because());
     const cmsUInt32Number count = cmsNamedColorCount(list);
-    if (count == 0) throw Failure(kFailed, source + " holds no named colour");
+    if (count == 0) throw FormatError(source + " holds no named colour");
 
     const Metadata metadata(profile.get(), bytes, source);
     ImportedPalette palette;
@@ -205,5 +206,7 @@ ImportedPalette ReadIcc(const std::string& bytes, const std::string& source) {
     }
     return palette;
 }
+
+const FormatCodec kIccCodec = {WriteIcc, ReadIcc};
 
 }  // namespace tool

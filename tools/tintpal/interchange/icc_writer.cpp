@@ -2,13 +2,14 @@
 #include <set>
 #include <tuple>
 
+#include "format_error.h"
 #include "icc_format.h"
 #include "icc_vocabulary.h"
 #include "lab_colour.h"
 #include "lcms_owners.h"
+#include "palette_names.h"
 #include "record_numbers.h"
 #include "text_encoding.h"
-#include "tool_support.h"
 #include "wide_text.h"
 
 namespace tool {
@@ -21,7 +22,7 @@ const size_t kLongestProfileName = 31;
 const size_t kMostNamedColours = 65536;
 
 void Check(bool made) {
-    if (!made) throw Failure(kFailed, "cannot make the ICC profile: Little CMS is out of memory");
+    if (!made) throw FormatError("cannot make the ICC profile: Little CMS is out of memory");
 }
 
 std::string SettingsText(const PR_PALETTE_RECORD_V3& record) {
@@ -45,8 +46,7 @@ void RequireOneCombination(const std::vector<PR_PALETTE_RECORD_V3>& records) {
     std::string list;
     for (size_t i = 0; i < shown; ++i) list += (i ? "; " : "") + inOrder[i];
     if (shown < inOrder.size()) list += "; and " + std::to_string(inOrder.size() - shown) + " more";
-    throw Failure(kFailed,
-                  "an ICC profile holds one settings combination, and the selection holds " +
+    throw FormatError("an ICC profile holds one settings combination, and the selection holds " +
                       std::to_string(inOrder.size()) + " (" + list +
                       "): choose one with --printer, --substrate, --mode, --resolution, --ink and --paper");
 }
@@ -149,11 +149,9 @@ UniqueDict Metadata(const std::vector<PR_PALETTE_RECORD_V3>& records) {
 
 std::string WriteIcc(const ExportSelection& selection) {
     const std::vector<PR_PALETTE_RECORD_V3>& records = selection.records;
-    if (records.empty())
-        throw Failure(kFailed, "an ICC profile needs at least one colour, and none is selected");
+    if (records.empty()) throw FormatError("an ICC profile needs at least one colour, and none is selected");
     if (records.size() > kMostNamedColours)
-        throw Failure(kFailed,
-                      "an ICC profile made with Little CMS holds at most " +
+        throw FormatError("an ICC profile made with Little CMS holds at most " +
                           std::to_string(kMostNamedColours) + " named colours, and the selection holds " +
                           std::to_string(records.size()) + ": choose fewer with the settings filters");
     RequireOneCombination(records);

@@ -1,7 +1,7 @@
 // Palettes in the formats of other programs. Each writer makes the whole
 // file in memory from the selected records, so that nothing reaches the
 // user's file until all of it is made; each reader takes a whole file's
-// bytes, never reads past them, and throws a Failure (exit 1) whose
+// bytes, never reads past them, and throws a FormatError whose
 // sentence names the file and the offset or line where a malformed file
 // went wrong.
 #pragma once

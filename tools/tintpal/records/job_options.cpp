@@ -4,23 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "failure.h"
+#include "palette_names.h"
 #include "text_encoding.h"
 #include "text_output.h"
-#include "tool_support.h"
 
 namespace tool {
-
-void JobOptions::AddOptions(CLI::App& command) {
-    settings.AddOptions(command, "Settings", " (default: that of the first matching record; mode 1)");
-    command.add_flag("--similar", similar, "the similar-colour sheet instead of the palette sheet");
-    command.add_option("--channels", channels, "similar-colour sheet: output channels A,B[,C] (0-7)")
-        ->capture_default_str();
-    command
-        .add_option("--channel-count", channelCount, "similar-colour sheet: 6 or 4 for C M Y K R B letters")
-        ->transform(Decimal())
-        ->capture_default_str();
-    command.add_option("--footer", footer, "footer line 2 as TEXT1,TEXT2")->capture_default_str();
-}
 
 PRINT_PALETTE_DATA JobOptions::Job(const CTintmatchPalette& palette, const std::string& path) {
     SettingsFilter wanted = settings;

@@ -1,13 +1,13 @@
-// The options that describe a print-out, shared by render and print: the
-// six settings, the channels of the similar-colour sheet and the footer.
+// What describes a print-out, shared by render, print and the web page's
+// preview: the six settings, the channels of the similar-colour sheet and
+// the footer.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <optional>
 #include <string>
 
+#include "settings_filter.h"
 #include "tintpal.h"
-#include "tool_support.h"
 
 namespace tool {
 
@@ -19,7 +19,6 @@ struct JobOptions {
     std::string footer = ",";
     std::string printerName;
 
-    void AddOptions(CLI::App& command);
     // The job block; settings not given are those of the first record of
     // the palette (read from `path`) that matches the given ones. The texts,
     // in Windows-1252 as the driver prints them, live in this object.

@@ -1,10 +1,12 @@
 #include "palette_problems.h"
 
+#include <array>
 #include <map>
 
 #include "csv_report.h"
+#include "device_rule.h"
+#include "palette_names.h"
 #include "text_encoding.h"
-#include "tool_support.h"
 
 namespace tool {
 
@@ -19,11 +21,11 @@ std::string Label(int index, const PR_PALETTE_RECORD_V3& record) {
 }
 
 // The settings that the lookup with device settings compares, and the
-// colour: printer 125 records that agree on these answer as one.
-typedef std::tuple<int, int, int, int, int, int, int> DeviceKey;
+// colour: device printer records that agree on these answer as one.
+typedef std::tuple<std::array<DWORD, 4>, int, int, int> DeviceKey;
 
 DeviceKey DeviceKeyOf(const PR_PALETTE_RECORD_V3& r) {
-    return DeviceKey(r.substrate, r.resolution, r.inkType, r.paperType, r.red, r.green, r.blue);
+    return DeviceKey(tintpal::DeviceSettingsOf(r), r.red, r.green, r.blue);
 }
 
 }  // namespace
@@ -50,7 +52,7 @@ std::vector<RecordProblem> RecordProblems(const CTintmatchPalette& palette) {
                        " has the same settings and RGB " + std::to_string(r.red) + " " +
                        std::to_string(r.green) + " " + std::to_string(r.blue));
         }
-        if (r.printer == 125) {
+        if (r.printer == tintpal::kDevicePrinter) {
             auto device = firstForDevice.emplace(DeviceKeyOf(r), i);
             const PR_PALETTE_RECORD_V3& first = records[device.first->second];
             if (!device.second && first.mode != r.mode) {

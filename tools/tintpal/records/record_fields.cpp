@@ -4,7 +4,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "tool_support.h"
+#include "palette_names.h"
 
 namespace tool {
 namespace {

@@ -10,10 +10,10 @@
 
 #include "byte_sink.h"
 #include "cairo_owners.h"
+#include "failure.h"
 #include "logo_bitmaps.h"
-#include "print/swatch_layout.h"
+#include "swatch_layout.h"
 #include "text_encoding.h"
-#include "tool_support.h"
 
 namespace tool {
 namespace {

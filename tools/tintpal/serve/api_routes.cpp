@@ -14,20 +14,17 @@
 #include <unordered_map>
 #include <vector>
 
+#include "colour_answers.h"
 #include "downloads.h"
+#include "failure.h"
 #include "page_assets.h"
+#include "palette_names.h"
 #include "palette_problems.h"
 #include "palette_session.h"
 #include "record_json.h"
 #include "request_guard.h"
+#include "settings_filter.h"
 #include "text_encoding.h"
-#include "tool_support.h"
-
-#ifdef TINTPAL_TOOL_INTERCHANGE
-#include "colour_text.h"
-#include "lab_colour.h"
-#include "nearest_colours.h"
-#endif
 
 namespace tool {
 namespace {
@@ -164,10 +161,7 @@ Json Summary(const PaletteSession& session) {
         problems.push_back({{"record", nullptr}, {"text", Utf8FromShown(oddity)}});
     for (const RecordProblem& problem : RecordProblems(palette))
         problems.push_back({{"record", problem.record}, {"text", Utf8FromShown(problem.sentence)}});
-    bool match = false;
-#ifdef TINTPAL_TOOL_INTERCHANGE
-    match = true;
-#endif
+    const bool match = ColourAnswers::Built();
     return {{"file", Title(session)},
             {"layout", LayoutLabel(palette.version)},
             {"count", palette.GetSize()},
@@ -256,60 +250,22 @@ PR_PALETTE_RECORD_V3 Changed(const PR_PALETTE_RECORD_V3& record, const Json& cha
     }
 }
 
-#ifdef TINTPAL_TOOL_INTERCHANGE
-// Each colour's Lab, converted once: the records' colours stay the same from
-// one question to the next. Used under the session's lock.
-class LabCache {
-public:
-    const LabConverter& Converter() const { return converter_; }
-    const Lab& Of(const PR_PALETTE_RECORD_V3& record) {
-        const std::uint32_t key =
-            static_cast<std::uint32_t>(record.red | record.green << 8 | record.blue << 16);
-        auto found = labs_.find(key);
-        if (found != labs_.end()) return found->second;
-        return labs_.emplace(key, converter_.LabOf(record.red, record.green, record.blue)).first->second;
-    }
-
-private:
-    LabConverter converter_;
-    std::unordered_map<std::uint32_t, Lab> labs_;
-};
-#else
-class LabCache {};
-#endif
-
-// The colour asked: the RGB given to the driver's lookup and, natively, the
-// records nearest to it by CIEDE2000, as match finds them.
-Json Ask(PaletteSession& session, const Json& body, [[maybe_unused]] LabCache& cache) {
+// The colour asked: the RGB given to the driver's lookup and, where this
+// build has Lab colours, the records nearest to it by CIEDE2000, as match
+// finds them.
+Json Ask(PaletteSession& session, const Json& body, ColourAnswers& colours) {
     if (!body.contains("colour") || !body["colour"].is_string())
         throw Refusal{400, "colour: expected #RRGGBB, R,G,B or lab:L,a,b"};
     const std::string text = body["colour"].get<std::string>();
     Json answer = {{"colour", text}};
-    COLORREF rgb = 0;
-#ifdef TINTPAL_TOOL_INTERCHANGE
-    const LabConverter& converter = cache.Converter();
-    Lab lab;
-#endif
+    AskedColour colour;
     try {
-#ifdef TINTPAL_TOOL_INTERCHANGE
-        lab = LabOfColourText(text, converter);
-        answer["lab"] = {lab.L, lab.a, lab.b};
-        if (text.compare(0, 4, "lab:") == 0) {
-            // The lookup takes RGB: the sRGB colour nearest to the Lab asked.
-            std::array<std::uint8_t, 3> nearest = converter.RgbOf(lab);
-            rgb = static_cast<COLORREF>(nearest[0] | nearest[1] << 8 | nearest[2] << 16);
-        } else {
-            rgb = ParseColour(text);
-        }
-#else
-        if (text.compare(0, 4, "lab:") == 0)
-            throw Refusal{
-                400, "colour: Lab colours exist in the native build only: this build takes #RRGGBB or R,G,B"};
-        rgb = ParseColour(text);
-#endif
+        colour = colours.Asked(text);
     } catch (const Failure& failure) {
         throw Refusal{400, std::string("colour: ") + failure.what()};
     }
+    if (colour.lab) answer["lab"] = *colour.lab;
+    const COLORREF rgb = colour.rgb;
     const unsigned asked = static_cast<unsigned>(rgb);
     answer["rgb"] = {asked & 0xFF, asked >> 8 & 0xFF, asked >> 16 & 0xFF};
 
@@ -340,30 +296,20 @@ Json Ask(PaletteSession& session, const Json& body, [[maybe_unused]] LabCache& c
     answer["lookup"] = found;
     answer["unsaved_edits"] = session.UnsavedEdits();
 
-#ifdef TINTPAL_TOOL_INTERCHANGE
+    if (!ColourAnswers::Built()) return answer;
     const int count = body.contains("count") ? JsonNumberIn(body["count"], "count", 1, kMostMatches) : 5;
     const SettingsFilter filter = FilterOf(SettingsOfJson(body.value("settings", Json())));
     const CTintmatchPalette& palette = session.Palette();
-    std::vector<int> indexes;
-    std::vector<Lab> labs;
-    for (int i = 0; i < palette.GetSize(); ++i) {
-        const PR_PALETTE_RECORD_V3& record = palette.GetData()[i];
-        if (!filter.Matches(record)) continue;
-        indexes.push_back(i);
-        labs.push_back(cache.Of(record));
-    }
     Json matches = Json::array();
-    for (const NearColour& near : NearestColours(labs, lab, static_cast<size_t>(count))) {
-        const int index = indexes[near.position];
-        const PR_PALETTE_RECORD_V3& record = palette.GetData()[index];
-        matches.push_back({{"index", index},
+    for (const NearRecord& neighbour : colours.Nearest(palette, filter, colour, static_cast<size_t>(count))) {
+        const PR_PALETTE_RECORD_V3& record = palette.GetData()[neighbour.index];
+        matches.push_back({{"index", neighbour.index},
                            {"name", Utf8FromCp1252(NameOf(record))},
                            {"rgb", {record.red, record.green, record.blue}},
-                           {"delta_e", near.deltaE},
-                           {"edited", session.Edited(index)}});
+                           {"delta_e", neighbour.deltaE},
+                           {"edited", session.Edited(neighbour.index)}});
     }
     answer["matches"] = matches;
-#endif
     return answer;
 }
 
@@ -489,10 +435,10 @@ void AddRoutes(httplib::Server& server, PaletteSession& session, const std::stri
                     bool undone = session.Undo();
                     Answer(response, {{"undone", undone}, {"unsaved_edits", session.UnsavedEdits()}});
                 }));
-    auto labs = std::make_shared<LabCache>();
-    server.Post("/api/ask", Locked(session, [&session, labs](const httplib::Request& request,
-                                                             httplib::Response& response) {
-                    Answer(response, Ask(session, BodyOf(request), *labs));
+    auto colours = std::make_shared<ColourAnswers>();
+    server.Post("/api/ask", Locked(session, [&session, colours](const httplib::Request& request,
+                                                                httplib::Response& response) {
+                    Answer(response, Ask(session, BodyOf(request), *colours));
                 }));
     server.Post("/api/save",
                 Locked(session, [&session](const httplib::Request& request, httplib::Response& response) {

@@ -1,20 +1,14 @@
 #include "downloads.h"
 
-#include <memory>
-
-#include "byte_sink.h"
-#include "palette_output.h"
-
-#ifdef TINTPAL_TOOL_INTERCHANGE
+#include "format_error.h"
 #include "formats.h"
-#endif
-#ifdef TINTPAL_TOOL_RENDER
-#include "job_options.h"
-#include "swatch_render.h"
-#endif
+#include "palette_output.h"
+#include "swatch_preview.h"
 
 namespace tool {
 namespace {
+
+const char kPdf[] = "pdf";
 
 // The file name of a download: the palette's name with the format's extension.
 std::string FileNameOf(const std::string& title, const std::string& format) {
@@ -22,51 +16,32 @@ std::string FileNameOf(const std::string& title, const std::string& format) {
     return (dot == std::string::npos || dot == 0 ? title : title.substr(0, dot)) + "." + format;
 }
 
-#ifdef TINTPAL_TOOL_RENDER
-std::string PreviewPdf(CTintmatchPalette& palette, const std::string& title, const SettingsFilter& settings) {
-    JobOptions options;
-    options.settings = settings;
-    options.printerName = "Preview";
-    PRINT_PALETTE_DATA job = options.Job(palette, title);
-    RenderRequest request;
-    request.format = RenderFormat::pdf;
-    request.paper = {215.9, 279.4};  // Letter, as render draws by default
-    MemorySink sink(FileNameOf(title, "pdf"));
-    RenderSwatchPages(palette, job, request, sink);
-    return sink.Bytes();
+// The formats that this build makes (`built`) or lacks, in the table's
+// order, and the PDF preview last.
+std::vector<std::string> FormatsBuilt(bool built) {
+    std::vector<std::string> names;
+    for (const Format& format : Formats()) {
+        if (format.Built() == built) names.push_back(format.name);
+    }
+    if (SwatchPagesBuilt() == built) names.push_back(kPdf);
+    return names;
 }
-#endif
 
 }  // namespace
 
 const std::vector<std::string>& DownloadFormats() {
-    static const std::vector<std::string> formats = {
-        "csv",
-#ifdef TINTPAL_TOOL_INTERCHANGE
-        "ase", "gpl", "cxf", "icc",
-#endif
-#ifdef TINTPAL_TOOL_RENDER
-        "pdf",
-#endif
-    };
+    static const std::vector<std::string> formats = FormatsBuilt(true);
     return formats;
 }
 
 const std::vector<std::string>& NativeOnlyDownloadFormats() {
-    static const std::vector<std::string> formats = {
-#ifndef TINTPAL_TOOL_INTERCHANGE
-        "ase", "gpl", "cxf", "icc",
-#endif
-#ifndef TINTPAL_TOOL_RENDER
-        "pdf",
-#endif
-    };
+    static const std::vector<std::string> formats = FormatsBuilt(false);
     return formats;
 }
 
 Download MakeDownload(const std::string& format, const CTintmatchPalette& palette,
                       const std::vector<int>& indexes, const std::string& title,
-                      [[maybe_unused]] const SettingsFilter& settings) {
+                      const SettingsFilter& settings) {
     CTintmatchPalette chosen;
     if (indexes.empty()) {
         chosen.Append(palette);
@@ -76,29 +51,27 @@ Download MakeDownload(const std::string& format, const CTintmatchPalette& palett
     if (chosen.GetSize() == 0) throw Failure(kFailed, "the palette holds no record to download");
     Download download;
     download.fileName = FileNameOf(title, format);
-    if (format == "csv") {
-        download.contentType = "text/csv";
+    if (format == kPdf && SwatchPagesBuilt()) {
+        download.contentType = "application/pdf";
+        download.bytes = PreviewPdf(chosen, title, settings, download.fileName);
+        return download;
+    }
+    const Format* known = FormatNamed(format);
+    if (!known || !known->Built()) throw Failure(kBadUsage, "this build makes no " + format + " files");
+    download.contentType = known->contentType;
+    if (!known->codec) {
         download.bytes = ExportedCsv(chosen, download.fileName, false, TINTPAL_CURRENT_VERSION);
         return download;
     }
-#ifdef TINTPAL_TOOL_RENDER
-    if (format == "pdf") {
-        download.contentType = "application/pdf";
-        download.bytes = PreviewPdf(chosen, title, settings);
-        return download;
+    ExportSelection selection;
+    selection.title = title;
+    selection.records.assign(chosen.GetData(), chosen.GetData() + chosen.GetSize());
+    try {
+        download.bytes = known->codec->write(selection);
+    } catch (const FormatError& error) {
+        throw Failure(kFailed, error.what());
     }
-#endif
-#ifdef TINTPAL_TOOL_INTERCHANGE
-    if (const FormatCodec* codec = CodecNamed(format)) {
-        ExportSelection selection;
-        selection.title = title;
-        selection.records.assign(chosen.GetData(), chosen.GetData() + chosen.GetSize());
-        download.contentType = "application/octet-stream";
-        download.bytes = codec->write(selection);
-        return download;
-    }
-#endif
-    throw Failure(kBadUsage, "this build makes no " + format + " files");
+    return download;
 }
 
 }  // namespace tool

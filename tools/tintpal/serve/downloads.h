@@ -1,14 +1,15 @@
 // The files the web page downloads, made in memory through the same code as
 // the tool's commands: CSV through the library's Export, the other
-// programs' formats through their writers (native build only), the PDF
-// preview through the render command's drawing (native build only).
+// programs' formats through their writers, the PDF preview through the
+// render command's drawing, each where this build has it.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "failure.h"
+#include "settings_filter.h"
 #include "tintpal.h"
-#include "tool_support.h"
 
 namespace tool {
 

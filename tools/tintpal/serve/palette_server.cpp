@@ -6,9 +6,10 @@
 #include <thread>
 
 #include "api_routes.h"
+#include "failure.h"
 #include "palette_session.h"
 #include "request_guard.h"
-#include "tool_support.h"
+#include "serve_platform.h"
 
 namespace tool {
 namespace {
@@ -35,15 +36,7 @@ PaletteServer::PaletteServer(const ServeOptions& options) : parts_(new Parts(opt
     Parts& parts = *parts_;
     httplib::Server& server = parts.server;
     parts.address = options.address;
-#ifndef _WIN32
-    // The library's default lets a second server share a port (SO_REUSEPORT),
-    // and the system would then hand each request to either of them: a port
-    // in use must be refused. Windows' default already binds it exclusively.
-    server.set_socket_options([](socket_t socket) {
-        int yes = 1;
-        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
-#endif
+    platform::BindPortsExclusively(server);
     if (options.port == 0) {
         parts.port = server.bind_to_any_port(options.address);
     } else {

@@ -3,12 +3,14 @@
 #include <optional>
 #include <utility>
 
+#include "failure.h"
+#include "file_bytes.h"
 #include "input_file.h"
 #include "output_file.h"
+#include "palette_names.h"
 #include "palette_output.h"
 #include "scratch_folder.h"
 #include "text_encoding.h"
-#include "tool_support.h"
 
 namespace tool {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "cairo_owners.h"
-#include "print/swatch_layout.h"
+#include "swatch_layout.h"
 #include "tool_run.h"
 
 namespace {

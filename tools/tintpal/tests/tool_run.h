@@ -27,7 +27,7 @@ inline std::string ToolPath() {
     std::string folder(path, length);
     return folder.substr(0, folder.find_last_of('\\') + 1) + "tintpal.exe";
 #else
-    return TINTPAL_TOOL_PATH;
+    return TINTPAL_PROGRAM_PATH;
 #endif
 }
 

@@ -6,13 +6,13 @@
 #include <string>
 
 #include "cxf_format.h"
-#include "tool_support.h"
+#include "format_error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tool::ImportedPalette palette;
     try {
         palette = tool::ReadCxf(std::string(reinterpret_cast<const char*>(data), size), "fuzz.cxf");
-    } catch (const tool::Failure&) {
+    } catch (const tool::FormatError&) {
         return 0;
     }
     const tool::ImportedPalette again = tool::ReadCxf(tool::WriteCxf({"fuzz", palette.records}), "again.cxf");

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "format_error.h"
 #include "interchange.h"
-#include "tool_support.h"
 
 namespace tool {
 
@@ -17,7 +17,7 @@ inline void CheckRoundTrip(const std::string& bytes, std::string (*write)(const 
     ImportedPalette palette;
     try {
         palette = read(bytes, "fuzz");
-    } catch (const Failure& failure) {
+    } catch (const FormatError& failure) {
         if (std::strncmp(failure.what(), "fuzz", 4) != 0) std::abort();
         return;
     }

@@ -5,9 +5,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "format_error.h"
 #include "lab_colour.h"
+#include "palette_names.h"
 #include "test_records.h"
-#include "tool_support.h"
 
 namespace tool {
 namespace {
@@ -112,8 +113,7 @@ TEST(AseFormat, EveryFileCutShortFailsNamingTheOffset) {
         try {
             ReadAse(whole.substr(0, length), "cut.ase");
             ADD_FAILURE() << "a file cut to " << length << " bytes was read";
-        } catch (const Failure& failure) {
-            EXPECT_EQ(failure.ExitCode(), kFailed);
+        } catch (const FormatError& failure) {
             EXPECT_EQ(std::string(failure.what()).rfind("cut.ase: ", 0), 0u) << failure.what();
             EXPECT_NE(std::string(failure.what()).find(" at offset "), std::string::npos) << failure.what();
         }
@@ -139,7 +139,7 @@ TEST(AseFormat, MalformedBlocksFailWithTheirOffset) {
         try {
             ReadAse(c.file, "bad.ase");
             ADD_FAILURE() << c.message;
-        } catch (const Failure& failure) {
+        } catch (const FormatError& failure) {
             EXPECT_NE(std::string(failure.what()).find(c.message), std::string::npos) << failure.what();
         }
     }

@@ -4,20 +4,20 @@
 
 #include <cstdio>
 
+#include "format_error.h"
 #include "interchange_fixtures.h"
 #include "lab_colour.h"
+#include "palette_names.h"
 #include "testsupport/temp_dir.h"
-#include "tool_support.h"
 
 namespace tool {
 namespace {
 
-// The message of the Failure that reading `bytes` throws, or "" when none.
+// The message of the FormatError that reading `bytes` throws, or "" when none.
 std::string ReadFailure(const std::string& bytes) {
     try {
         ReadCxf(bytes, "in.cxf");
-    } catch (const Failure& failure) {
-        EXPECT_EQ(failure.ExitCode(), kFailed);
+    } catch (const FormatError& failure) {
         return failure.what();
     }
     return "";
@@ -190,7 +190,7 @@ TEST(CxfFormat, MalformedFilesFailNamingTheFileAndLine) {
 }
 
 TEST(CxfFormat, AnEmptySelectionCannotBeWritten) {
-    EXPECT_THROW(WriteCxf(ExportSelection{"empty", {}}), Failure);
+    EXPECT_THROW(WriteCxf(ExportSelection{"empty", {}}), FormatError);
 }
 
 }  // namespace

@@ -4,9 +4,10 @@
 
 #include <cstdlib>
 
+#include "format_error.h"
+#include "palette_names.h"
 #include "test_records.h"
 #include "testsupport/temp_dir.h"
-#include "tool_support.h"
 
 namespace tool {
 namespace {
@@ -83,8 +84,7 @@ TEST(GplFormat, MalformedLinesFailNamingTheLine) {
         try {
             ReadGpl(c.file, "bad.gpl");
             ADD_FAILURE() << c.message;
-        } catch (const Failure& failure) {
-            EXPECT_EQ(failure.ExitCode(), kFailed);
+        } catch (const FormatError& failure) {
             EXPECT_NE(std::string(failure.what()).find(c.message), std::string::npos) << failure.what();
         }
     }

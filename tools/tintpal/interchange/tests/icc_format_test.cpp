@@ -4,10 +4,11 @@
 
 #include <map>
 
+#include "format_error.h"
 #include "interchange_fixtures.h"
 #include "lab_colour.h"
 #include "lcms_owners.h"
-#include "tool_support.h"
+#include "palette_names.h"
 
 namespace tool {
 namespace {
@@ -66,7 +67,7 @@ ProfileAsRead ReadWithLittleCms(const std::string& bytes) {
 std::string WriteFailure(const ExportSelection& selection) {
     try {
         WriteIcc(selection);
-    } catch (const Failure& failure) {
+    } catch (const FormatError& failure) {
         return failure.what();
     }
     return "";
@@ -75,7 +76,7 @@ std::string WriteFailure(const ExportSelection& selection) {
 std::string ReadFailure(const std::string& bytes) {
     try {
         ReadIcc(bytes, "in.icc");
-    } catch (const Failure& failure) {
+    } catch (const FormatError& failure) {
         return failure.what();
     }
     return "";

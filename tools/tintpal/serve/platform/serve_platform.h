@@ -1,14 +1,23 @@
 // What the web page's server asks of the system: random bytes for its
-// token, the default browser, and a request to stop. Linux implements them
-// in linux/serve_platform_linux.cpp; a Windows build supplies its own
-// (BCryptGenRandom, ShellExecute, a console control handler).
+// token, the default browser, a request to stop and a port of its own.
+// Linux implements them in the *_linux.cpp files, Windows in the
+// *_windows.cpp files (BCryptGenRandom, ShellExecute, a console control
+// handler).
 #pragma once
 
 #include <cstddef>
 #include <memory>
 #include <string>
 
+namespace httplib {
+class Server;
+}
+
 namespace platform {
+
+// Makes each port that `server` binds its own: a port that another server
+// holds is refused, never shared.
+void BindPortsExclusively(httplib::Server& server);
 
 // Fills `bytes` from the system's source of cryptographic randomness; false
 // when it cannot.

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "csv/csv_private.h"
-#include "tool_support.h"
+#include "csv_rules.h"
+#include "unique_handle.h"
 
 namespace tool {
 namespace {
@@ -62,7 +62,7 @@ std::string CsvNameProblem(const std::string& name, size_t longest) {
 
 std::vector<std::string> CsvLineProblems(const std::string& path, const std::string& shownAs) {
     std::vector<std::string> problems;
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+    platform::UniqueStdioFile file(std::fopen(path.c_str(), "rb"));
     if (!file) return problems;
     csv::LineReader lines(file.get());
     char* header = lines.Next();

@@ -1,0 +1,10 @@
+// A build without the formats of other programs: every codec is empty, so
+// that export, import and the web page say that the format exists in the
+// native build only.
+#include "formats.h"
+
+namespace tool {
+
+const FormatCodec kAseCodec = {}, kGplCodec = {}, kCxfCodec = {}, kIccCodec = {};
+
+}  // namespace tool

@@ -1,0 +1,28 @@
+// A build without Lab colours: colours are asked as RGB, and no record is
+// found nearest.
+#include "colour_answers.h"
+#include "failure.h"
+#include "palette_names.h"
+
+namespace tool {
+
+struct ColourAnswers::Labs {};
+
+ColourAnswers::ColourAnswers() = default;
+ColourAnswers::~ColourAnswers() = default;
+
+bool ColourAnswers::Built() { return false; }
+
+AskedColour ColourAnswers::Asked(const std::string& text) {
+    if (text.compare(0, 4, "lab:") == 0)
+        throw Failure(kBadUsage,
+                      "Lab colours exist in the native build only: this build takes #RRGGBB or R,G,B");
+    return {ParseColour(text), std::nullopt};
+}
+
+std::vector<NearRecord> ColourAnswers::Nearest(const CTintmatchPalette&, const SettingsFilter&,
+                                               const AskedColour&, size_t) {
+    return {};
+}
+
+}  // namespace tool

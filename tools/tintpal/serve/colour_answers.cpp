@@ -1,0 +1,61 @@
+#include "colour_answers.h"
+
+#include <cstdint>
+#include <unordered_map>
+
+#include "colour_text.h"
+#include "lab_colour.h"
+#include "nearest_colours.h"
+#include "palette_names.h"
+
+namespace tool {
+
+struct ColourAnswers::Labs {
+    LabConverter converter;
+    std::unordered_map<std::uint32_t, Lab> byColour;
+
+    const Lab& Of(const PR_PALETTE_RECORD_V3& record) {
+        const std::uint32_t key =
+            static_cast<std::uint32_t>(record.red | record.green << 8 | record.blue << 16);
+        auto found = byColour.find(key);
+        if (found != byColour.end()) return found->second;
+        return byColour.emplace(key, converter.LabOf(record.red, record.green, record.blue)).first->second;
+    }
+};
+
+ColourAnswers::ColourAnswers() : labs_(new Labs) {}
+ColourAnswers::~ColourAnswers() = default;
+
+bool ColourAnswers::Built() { return true; }
+
+AskedColour ColourAnswers::Asked(const std::string& text) {
+    const Lab lab = LabOfColourText(text, labs_->converter);
+    COLORREF rgb = 0;
+    if (text.compare(0, 4, "lab:") == 0) {
+        // The lookup takes RGB: the sRGB colour nearest to the Lab asked.
+        std::array<std::uint8_t, 3> nearest = labs_->converter.RgbOf(lab);
+        rgb = static_cast<COLORREF>(nearest[0] | nearest[1] << 8 | nearest[2] << 16);
+    } else {
+        rgb = ParseColour(text);
+    }
+    return {rgb, std::array<double, 3>{lab.L, lab.a, lab.b}};
+}
+
+std::vector<NearRecord> ColourAnswers::Nearest(const CTintmatchPalette& palette, const SettingsFilter& filter,
+                                               const AskedColour& asked, size_t count) {
+    std::vector<int> indexes;
+    std::vector<Lab> labs;
+    for (int i = 0; i < palette.GetSize(); ++i) {
+        const PR_PALETTE_RECORD_V3& record = palette.GetData()[i];
+        if (!filter.Matches(record)) continue;
+        indexes.push_back(i);
+        labs.push_back(labs_->Of(record));
+    }
+    const Lab query = {(*asked.lab)[0], (*asked.lab)[1], (*asked.lab)[2]};
+    std::vector<NearRecord> nearest;
+    for (const NearColour& neighbour : NearestColours(labs, query, count))
+        nearest.push_back({indexes[neighbour.position], neighbour.deltaE});
+    return nearest;
+}
+
+}  // namespace tool

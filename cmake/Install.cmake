@@ -1,6 +1,7 @@
 # What `cmake --install` puts into a prefix, in two components: runtime
-# (the library, the programs, the README) and development (the header, the
-# import library and the CMake package tintpal::tintpal).
+# (the library, the programs, and the references of the tool and of
+# spoolbypass) and development (the header, the import library, the CMake
+# package tintpal::tintpal and the driver integrator's document).
 #
 # The SDK comes from the native build and from the Microsoft-ABI build,
 # whose tintpal.dll and tintpal.lib are the ones to ship. The mingw build,
@@ -37,6 +38,8 @@ if(sdk_build)
     COMPATIBILITY SameMajorVersion)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/tintpalConfig.cmake ${CMAKE_CURRENT_BINARY_DIR}/tintpalConfigVersion.cmake
     DESTINATION ${package_dir} COMPONENT development)
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/driver-integration.md DESTINATION ${CMAKE_INSTALL_DOCDIR}
+    COMPONENT development)
 endif()
 
 if(NOT WIN32)
@@ -51,4 +54,5 @@ foreach(program tintpal_tool spoolbypass)
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
   endif()
 endforeach()
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT runtime)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/tintpal-tool.md ${PROJECT_SOURCE_DIR}/docs/spoolbypass.md
+  DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT runtime)

@@ -1,5 +1,5 @@
 // The routes of the palette's server: the page's files and the JSON API
-// over the working copy (README: tintpal serve).
+// over the working copy (docs/serve.md).
 #pragma once
 
 #include <string>

@@ -10,24 +10,25 @@
 #include <cstdio>
 
 #include "file_access.h"
+#include "unique_handle.h"
 
 namespace tintpal {
 
 FILE* OpenSharedRead(const char* path) {
-    FILE* stream = std::fopen(path, "rb");
+    platform::UniqueStdioFile stream(std::fopen(path, "rb"));
     if (!stream) return nullptr;
     // A folder opens for reading here, though it is no file to read.
     struct stat info;
     int error = 0;
-    if (fstat(fileno(stream), &info) != 0) {
+    if (fstat(fileno(stream.get()), &info) != 0) {
         error = errno;
     } else if (S_ISDIR(info.st_mode)) {
         error = EISDIR;
-    } else if (flock(fileno(stream), LOCK_SH | LOCK_NB) != 0) {
+    } else if (flock(fileno(stream.get()), LOCK_SH | LOCK_NB) != 0) {
         error = errno;
     }
-    if (error == 0) return stream;
-    std::fclose(stream);
+    if (error == 0) return stream.release();
+    stream.reset();
     errno = error;
     return nullptr;
 }

@@ -11,6 +11,7 @@
 
 #include "bench_data.h"
 #include "tintpal.h"
+#include "unique_handle.h"
 
 namespace {
 
@@ -34,10 +35,9 @@ public:
         palette_->Export(&skipped[0], false, 7);
         for (int i = 0; i < kLines; ++i) (*palette_)[i].type = static_cast<BYTE>(1 + i % 2);
 
-        std::FILE* in = std::fopen(path.c_str(), "rb");
+        platform::UniqueStdioFile in(std::fopen(path.c_str(), "rb"));
         char line[1024];
-        while (in && std::fgets(line, sizeof line, in)) lines_.push_back(line);
-        if (in) std::fclose(in);
+        while (in && std::fgets(line, sizeof line, in.get())) lines_.push_back(line);
     }
     ~CsvBenchFiles() {
         std::error_code ignored;
@@ -92,10 +92,9 @@ void BM_FgetsSameBytes(benchmark::State& state) {
     std::string path = Files().InPath();
     char line[1024];
     for (auto _ : state) {
-        std::FILE* in = std::fopen(path.c_str(), "rb");
+        platform::UniqueStdioFile in(std::fopen(path.c_str(), "rb"));
         int count = 0;
-        while (std::fgets(line, sizeof line, in)) ++count;
-        std::fclose(in);
+        while (std::fgets(line, sizeof line, in.get())) ++count;
         benchmark::DoNotOptimize(count);
     }
     state.SetBytesProcessed(state.iterations() * Files().Bytes());
@@ -117,9 +116,8 @@ void BM_FputsSameBytes(benchmark::State& state) {
     std::string path = Files().OutPath();
     const std::vector<std::string>& lines = Files().Lines();
     for (auto _ : state) {
-        std::FILE* out = std::fopen(path.c_str(), "wb");
-        for (const std::string& line : lines) std::fputs(line.c_str(), out);
-        std::fclose(out);
+        platform::UniqueStdioFile out(std::fopen(path.c_str(), "wb"));
+        for (const std::string& line : lines) std::fputs(line.c_str(), out.get());
     }
     state.SetBytesProcessed(state.iterations() * Files().Bytes());
 }

@@ -12,6 +12,7 @@
 #include "bench_data.h"
 #include "testsupport/lookup_access.h"
 #include "tintpal.h"
+#include "unique_handle.h"
 
 namespace {
 
@@ -67,9 +68,8 @@ void BM_PlainRead(benchmark::State& state) {
     size_t bytes = FileSize(path);
     for (auto _ : state) {
         std::unique_ptr<char[]> buffer(new char[bytes]);
-        FILE* file = std::fopen(path.c_str(), "rb");
-        size_t got = std::fread(buffer.get(), 1, bytes, file);
-        std::fclose(file);
+        platform::UniqueStdioFile file(std::fopen(path.c_str(), "rb"));
+        size_t got = std::fread(buffer.get(), 1, bytes, file.get());
         benchmark::DoNotOptimize(got);
         benchmark::DoNotOptimize(buffer.get());
     }
@@ -120,9 +120,8 @@ void BM_PlainWrite(benchmark::State& state) {
     std::vector<char> buffer(bytes, 'x');
     std::string path = Files().OutPath();
     for (auto _ : state) {
-        FILE* file = std::fopen(path.c_str(), "wb");
-        size_t put = std::fwrite(buffer.data(), 1, bytes, file);
-        std::fclose(file);
+        platform::UniqueStdioFile file(std::fopen(path.c_str(), "wb"));
+        size_t put = std::fwrite(buffer.data(), 1, bytes, file.get());
         benchmark::DoNotOptimize(put);
     }
     SetBytes(state, bytes);

@@ -24,6 +24,7 @@
 #include "bench_data.h"
 #include "testsupport/lookup_access.h"
 #include "tintpal.h"
+#include "unique_handle.h"
 
 namespace {
 
@@ -148,9 +149,8 @@ void TimeOpen(int samples, const fs::path& folder) {
     double rebuild = MedianSeconds(samples, 1, [&] { LookupAccess::Rebuild(*palette); });
     double read = MedianSeconds(samples, 1, [&] {
         std::unique_ptr<char[]> buffer(new char[bytes]);
-        FILE* file = std::fopen(path.c_str(), "rb");
-        if (!file || std::fread(buffer.get(), 1, bytes, file) != bytes) std::abort();
-        std::fclose(file);
+        platform::UniqueStdioFile file(std::fopen(path.c_str(), "rb"));
+        if (!file || std::fread(buffer.get(), 1, bytes, file.get()) != bytes) std::abort();
     });
     Row("Open, 100,000 records", open, "fread + lookup rebuild", read + rebuild, 1e3, "ms");
     std::printf("%-34s %12s  fread %.2f ms, lookup rebuild %.2f ms\n", "", "", read * 1e3, rebuild * 1e3);
@@ -193,12 +193,11 @@ void TimeImport(int samples, const fs::path& folder) {
         if (palette->Import(&typeOne[0], false, true, true) != 0) std::abort();
     });
     double fgets = MedianSeconds(samples, 1, [&] {
-        FILE* file = std::fopen(path.c_str(), "rb");
+        platform::UniqueStdioFile file(std::fopen(path.c_str(), "rb"));
         if (!file) std::abort();
         char line[1024];
         int lines = 0;
-        while (std::fgets(line, sizeof line, file)) ++lines;
-        std::fclose(file);
+        while (std::fgets(line, sizeof line, file.get())) ++lines;
         if (lines != bench::kFileRecords + 1) std::abort();
     });
     Row("Import, 100,000 lines", import, "fgets of the same lines", fgets, 1e3, "ms");

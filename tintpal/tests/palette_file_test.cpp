@@ -45,12 +45,10 @@ std::string Two2K4Records() {
 bool PassesLayoutTest(CTintmatchPalette& palette, int version, const std::string& path,
                       const std::string& bytes) {
     WriteFileBytes(path, bytes);
-    FILE* file = std::fopen(path.c_str(), "rb");
-    EXPECT_NE(file, nullptr);
+    platform::UniqueStdioFile file(std::fopen(path.c_str(), "rb"));
+    EXPECT_TRUE(file);
     if (!file) return false;
-    bool passes = PaletteFileAccess::IsVersion(palette, version, file);
-    std::fclose(file);
-    return passes;
+    return PaletteFileAccess::IsVersion(palette, version, file.get());
 }
 
 // A current-layout record whose bytes pass no legacy layout test when it is

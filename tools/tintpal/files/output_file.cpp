@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "failure.h"
+#include "unique_handle.h"
 
 namespace fs = std::filesystem;
 
@@ -48,14 +49,13 @@ bool OutputFile::Write(const void* bytes, size_t count) {
 }
 
 void OutputFile::WriteContentsOf(const std::string& path) {
-    FILE* in = std::fopen(path.c_str(), "rb");
+    platform::UniqueStdioFile in(std::fopen(path.c_str(), "rb"));
     if (!in) Failed(errno);
     char block[1 << 16];
     size_t got = 0;
-    while ((got = std::fread(block, 1, sizeof block, in)) > 0 && Write(block, got)) {
+    while ((got = std::fread(block, 1, sizeof block, in.get())) > 0 && Write(block, got)) {
     }
-    bool readFailed = std::ferror(in) != 0;
-    std::fclose(in);
+    bool readFailed = std::ferror(in.get()) != 0;
     if (readFailed && writeError_ == 0) writeError_ = EIO;
 }
 

@@ -9,6 +9,7 @@
 
 #include "cxf_format.h"
 #include "icc_format.h"
+#include "unique_handle.h"
 
 namespace tool {
 namespace {
@@ -54,17 +55,17 @@ void Export(benchmark::State& state, std::string (*write)(const ExportSelection&
 // The reference: the same bytes, written with fwrite and flushed.
 void Fwrite(benchmark::State& state, std::string (*write)(const ExportSelection&), size_t count) {
     const std::string bytes = write(First(count));
-    FILE* file = std::tmpfile();
+    platform::UniqueStdioFile file(std::tmpfile());
     if (!file) {
         state.SkipWithError("no temporary file");
         return;
     }
     for (auto _ : state) {
-        std::rewind(file);
-        if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fflush(file) != 0)
+        std::rewind(file.get());
+        if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size() ||
+            std::fflush(file.get()) != 0)
             state.SkipWithError("fwrite failed");
     }
-    std::fclose(file);
     state.counters["bytes"] = static_cast<double>(bytes.size());
 }
 

@@ -17,15 +17,11 @@
 #include "gpl_format.h"
 #include "lab_colour.h"
 #include "nearest_colours.h"
+#include "unique_handle.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
 
 // The records, their Lab values and the queries, made once for the program.
 struct MatchData {
@@ -95,7 +91,7 @@ std::string OutPath() {
 }
 
 void WriteBytes(const std::string& bytes) {
-    UniqueFile file(std::fopen(OutPath().c_str(), "wb"));
+    platform::UniqueStdioFile file(std::fopen(OutPath().c_str(), "wb"));
     if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) std::abort();
 }
 

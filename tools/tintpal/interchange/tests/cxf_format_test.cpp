@@ -53,8 +53,9 @@ TEST(CxfFormat, WrittenFileIsValidAgainstItsSchema) {
 }
 
 TEST(CxfFormat, WrittenFileIsValidAgainstThePublishedCoreSchema) {
-    if (!FileExists(TINTPAL_CXF_CORE_SCHEMA))
-        GTEST_SKIP() << "no copy of the CxF3 core schema at " << TINTPAL_CXF_CORE_SCHEMA;
+    if (std::string(TINTPAL_CXF_CORE_SCHEMA).empty() || !FileExists(TINTPAL_CXF_CORE_SCHEMA))
+        GTEST_SKIP() << "no copy of the CxF3 core schema at '" << TINTPAL_CXF_CORE_SCHEMA
+                     << "' (configure with -DTINTPAL_CXF_CORE_SCHEMA=FILE)";
     ExpectWrittenFileValid(TINTPAL_CXF_CORE_SCHEMA);
 }
 

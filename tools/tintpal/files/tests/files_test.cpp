@@ -17,13 +17,13 @@
 #include <utility>
 #include <vector>
 
+#include "failure.h"
 #include "input_file.h"
 #include "output_file.h"
 #include "palette_output.h"
 #include "testsupport/held_file.h"
 #include "testsupport/palette_records.h"
 #include "testsupport/temp_dir.h"
-#include "tool_support.h"
 
 #ifndef _WIN32
 #include <fcntl.h>

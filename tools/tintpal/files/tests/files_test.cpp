@@ -82,14 +82,26 @@ public:
     std::string File(const std::string& name) const { return dir_.File(name); }
     std::string Scratch() const { return dir_.File("tmp"); }
 
-    // Another program's hold on a file, for as long as the case runs.
+    // Another program's hold on a file, for as long as the case runs, and
+    // the file's bytes before it (Windows lets no one read a file held for
+    // writing).
+    void Hold(const std::string& path, HeldFile::Access access);
     std::unique_ptr<HeldFile> held;
+    std::string bytesBeforeHold;
 
 private:
     TempDir dir_;
     bool hadPrevious_ = false;
     std::string previous_;
 };
+
+std::string BytesOf(const std::string& path);
+
+void CaseFolder::Hold(const std::string& path, HeldFile::Access access) {
+    bytesBeforeHold = BytesOf(path);
+    held.reset(new HeldFile(path, access));
+    EXPECT_TRUE(held->Held());
+}
 
 std::set<std::string> NamesIn(const fs::path& folder) {
     std::set<std::string> names;
@@ -243,11 +255,14 @@ std::string Unchanged(const std::string& target, const std::string& cause) {
     return "cannot write " + target + ": " + cause + "; the file is unchanged";
 }
 
-// A failure to make the bytes in the working folder, before the target.
+#ifndef _WIN32
+// A failure to make the bytes in the working folder, before the target
+// (the faults that only Linux sets up).
 std::string InScratch(const std::string& target, const CaseFolder& folder, const std::string& cause) {
     return "cannot write " + target + ": its contents could not be made in " + folder.Scratch() +
            "/tintpal-N/: " + cause;
 }
+#endif
 
 struct Fault {
     const char* what;
@@ -278,8 +293,7 @@ std::vector<Fault> Faults() {
         {"held open for writing by another program",
          [](CaseFolder& folder) {
              std::string path = OldFile(folder);
-             folder.held.reset(new HeldFile(path, HeldFile::writing));
-             EXPECT_TRUE(folder.held->Held());
+             folder.Hold(path, HeldFile::writing);
              return path;
          },
          [](const std::string& target, const CaseFolder&, bool) {
@@ -289,8 +303,7 @@ std::vector<Fault> Faults() {
         {"held open for reading by another program",
          [](CaseFolder& folder) {
              std::string path = OldFile(folder);
-             folder.held.reset(new HeldFile(path, HeldFile::reading));
-             EXPECT_TRUE(folder.held->Held());
+             folder.Hold(path, HeldFile::reading);
              return path;
          },
          [](const std::string& target, const CaseFolder&, bool) {
@@ -382,7 +395,8 @@ TEST(OutputFile, AFailedWriteNamesItsCauseAndLeavesTheTargetAsItWas) {
             SCOPED_TRACE(std::string(writer.what) + ", " + fault.what);
             CaseFolder folder;
             const std::string target = fault.target(folder);
-            const Snapshot before(target);
+            Snapshot before(target);
+            if (folder.held) before.bytes = folder.bytesBeforeHold;
             Outcome outcome;
 #ifndef _WIN32
             if (fault.inChild) {
@@ -601,8 +615,7 @@ TEST(InputFile, AFileThatCannotBeReadIsNamedWithItsCause) {
          [](CaseFolder& folder) {
              std::string path = folder.File("held.pal");
              WriteFileBytes(path, RecordBytes(Palette(1)));
-             folder.held.reset(new HeldFile(path, HeldFile::writing));
-             EXPECT_TRUE(folder.held->Held());
+             folder.Hold(path, HeldFile::writing);
              return path;
          },
          "another program has it open", nullptr},

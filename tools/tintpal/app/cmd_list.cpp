@@ -32,7 +32,7 @@ std::vector<std::string> Headings() {
 // A field as a table or CSV cell: the numbers of a field that holds
 // several are written side by side with `separator` between them.
 std::string Cell(const RecordField& field, const PR_PALETTE_RECORD_V3& r, char separator) {
-    if (field.kind == FieldKind::text) return Shown(TextOf(field, r));
+    if (field.kind == FieldKind::text) return Utf8FromCp1252(TextOf(field, r));
     std::string cell;
     for (size_t i = 0; i < field.count; ++i)
         cell += (i ? std::string(1, separator) : "") + std::to_string(NumberOf(field, r, i));
@@ -67,12 +67,12 @@ void PrintTable(const std::vector<std::vector<std::string>>& rows) {
     std::vector<size_t> widths;
     for (const std::string& heading : headings) widths.push_back(heading.size());
     for (const auto& row : rows) {
-        for (size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], ShownWidth(row[i]));
+        for (size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], Utf8Width(row[i]));
     }
     auto print = [&](const std::vector<std::string>& cells) {
         std::string line;
         for (size_t i = 0; i < cells.size(); ++i) {
-            std::string pad(widths[i] - ShownWidth(cells[i]), ' ');
+            std::string pad(widths[i] - Utf8Width(cells[i]), ' ');
             line += (i ? "  " : "") + (left[i] ? cells[i] + pad : pad + cells[i]);
         }
         while (!line.empty() && line.back() == ' ') line.pop_back();

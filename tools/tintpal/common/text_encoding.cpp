@@ -1,24 +1,71 @@
 #include "text_encoding.h"
 
 #include <cstddef>
-
-#include "text_encoding_platform.h"
+#include <cstdint>
 
 namespace tool {
 
 namespace {
 
-// The UTF-8 form of every byte, made once.
+// The characters of Windows-1252's bytes 0x80..0x9F; 0 for the five bytes
+// that the code page leaves undefined. Every byte from 0xA0 is the
+// character of the same number.
+const char32_t kHighHalf[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+std::string Utf8OfCharacter(char32_t c) {
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | c >> 6);
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | c >> 12);
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+// The UTF-8 form of every byte, made once; "?" for an undefined byte.
 const std::string& Utf8Of(unsigned char byte) {
     static const struct Table {
         std::string utf8[256];
         Table() {
-            for (int i = 0; i < 256; ++i)
-                utf8[i] = i < 0x80 ? std::string(1, static_cast<char>(i))
-                                   : Utf8OfCp1252Byte(static_cast<unsigned char>(i));
+            for (int i = 0; i < 256; ++i) {
+                const char32_t c = i >= 0x80 && i < 0xA0 ? kHighHalf[i - 0x80] : static_cast<char32_t>(i);
+                utf8[i] = c == 0 && i != 0 ? "?" : Utf8OfCharacter(c);
+            }
         }
     } table;
     return table.utf8[byte];
+}
+
+// The character of the UTF-8 sequence of `length` bytes at `bytes`, or
+// nothing when it is not one: a byte that does not continue it, a longer
+// form than the character needs, a surrogate or a value past Unicode's end.
+bool DecodeUtf8(const unsigned char* bytes, size_t length, char32_t& c) {
+    static const unsigned char kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    static const char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    c = bytes[0] & kLeadBits[length];
+    for (size_t i = 1; i < length; ++i) {
+        if ((bytes[i] & 0xC0) != 0x80) return false;
+        c = c << 6 | (bytes[i] & 0x3F);
+    }
+    return c >= kSmallest[length] && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+}
+
+// The Windows-1252 byte of a character, or -1 when the code page has none.
+int Cp1252Of(char32_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<int>(c);
+    for (int i = 0; i < 32; ++i) {
+        if (kHighHalf[i] != 0 && kHighHalf[i] == c) return 0x80 + i;
+    }
+    return -1;
 }
 
 // Bytes of the UTF-8 character that starts with `lead`, or 0 when it
@@ -42,17 +89,19 @@ std::string Utf8FromCp1252(const std::string& text) {
 
 std::string Cp1252FromUtf8(const std::string& text, int& replaced) {
     std::string out;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text.data());
     for (size_t i = 0; i < text.size();) {
-        unsigned char lead = static_cast<unsigned char>(text[i]);
-        if (lead < 0x80) {
+        if (bytes[i] < 0x80) {
             out += text[i++];
             continue;
         }
-        size_t length = Utf8Length(lead);
-        if (length == 0 || i + length > text.size()) length = 1;  // not UTF-8: one byte at a time
-        std::string byte = Cp1252OfUtf8Character(&text[i], length);
-        if (byte.size() == 1) {
-            out += byte;
+        size_t length = Utf8Length(bytes[i]);
+        char32_t c = 0;
+        // Not UTF-8: one byte at a time.
+        if (length == 0 || i + length > text.size() || !DecodeUtf8(bytes + i, length, c)) length = 1;
+        const int byte = length > 1 ? Cp1252Of(c) : -1;
+        if (byte >= 0) {
+            out += static_cast<char>(byte);
         } else {
             out += '?';
             ++replaced;
@@ -60,6 +109,12 @@ std::string Cp1252FromUtf8(const std::string& text, int& replaced) {
         i += length;
     }
     return out;
+}
+
+size_t Utf8Width(const std::string& utf8) {
+    size_t width = 0;
+    for (char c : utf8) width += (static_cast<unsigned char>(c) & 0xC0) == 0x80 ? 0 : 1;
+    return width;
 }
 
 std::string QuotedName(const std::string& cp1252) {
@@ -79,6 +134,7 @@ std::string QuotedName(const std::string& cp1252) {
             escaped += c;
         }
     }
-    return "\"" + Shown(escaped) + "\"";
+    return "\"" + Utf8FromCp1252(escaped) + "\"";
 }
+
 }  // namespace tool

@@ -24,8 +24,8 @@ PRINT_PALETTE_DATA JobOptions::Job(const CTintmatchPalette& palette, const std::
     // The driver prints Windows-1252 text; the footer's room is counted in
     // those bytes.
     int replaced = 0;
-    printerName_ = Cp1252FromCommandLine(printerName, replaced);
-    std::string footerText = Cp1252FromCommandLine(footer, replaced);
+    printerName_ = Cp1252FromUtf8(printerName, replaced);
+    std::string footerText = Cp1252FromUtf8(footer, replaced);
     if (replaced > 0) {
         PrintText(stderr,
                   "tintpal: warning: %d character%s of the printer name and footer cannot be printed "

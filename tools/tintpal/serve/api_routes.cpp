@@ -158,9 +158,9 @@ Json Summary(const PaletteSession& session) {
     for (const auto& entry : types) typeList.push_back({{"type", entry.first}, {"count", entry.second}});
     Json problems = Json::array();
     for (const std::string& oddity : session.Oddities())
-        problems.push_back({{"record", nullptr}, {"text", Utf8FromShown(oddity)}});
+        problems.push_back({{"record", nullptr}, {"text", oddity}});
     for (const RecordProblem& problem : RecordProblems(palette))
-        problems.push_back({{"record", problem.record}, {"text", Utf8FromShown(problem.sentence)}});
+        problems.push_back({{"record", problem.record}, {"text", problem.sentence}});
     const bool match = ColourAnswers::Built();
     return {{"file", Title(session)},
             {"layout", LayoutLabel(palette.version)},

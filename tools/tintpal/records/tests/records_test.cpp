@@ -314,6 +314,8 @@ TEST(TextEncoding, TextConvertsBetweenWindows1252AndUtf8) {
         {"\xc0\xaf", "??", 2},                  // an overlong slash
         {"\xe2\x82", "??", 2},                  // cut short
         {"\xe2\x82\xac\xe2\x82", "\x80??", 2},  // cut short after a whole character
+        {"Caf\xe9 Noir", "Caf? Noir", 1},       // a lead byte that nothing continues takes only itself
+        {"\xed\xa0\x80", "???", 3},             // a surrogate, which UTF-8 may not carry
     };
     for (const auto& c : lost) {
         int replaced = 0;
@@ -322,14 +324,11 @@ TEST(TextEncoding, TextConvertsBetweenWindows1252AndUtf8) {
     }
 
     // Every byte past ASCII that the code page defines comes back as it
-    // was; on Linux the five it leaves undefined become '?'.
+    // was; the five it leaves undefined become '?'.
     for (int byte = 0x80; byte < 0x100; ++byte) {
         const std::string one(1, static_cast<char>(byte));
         const std::string utf8 = tool::Utf8FromCp1252(one);
         const bool undefined = byte == 0x81 || byte == 0x8d || byte == 0x8f || byte == 0x90 || byte == 0x9d;
-#ifdef _WIN32
-        if (undefined) continue;
-#endif
         int replaced = 0;
         EXPECT_EQ(tool::Cp1252FromUtf8(utf8, replaced), undefined ? "?" : one) << byte;
         EXPECT_EQ(utf8 == "?", undefined) << byte;
@@ -337,16 +336,7 @@ TEST(TextEncoding, TextConvertsBetweenWindows1252AndUtf8) {
 
     // Names in messages stay on their line.
     EXPECT_EQ(tool::QuotedName("Two\nlines\r\t\x01\x7f"), "\"Two\\nlines\\r\\t\\x01\\x7f\"");
-#ifdef _WIN32
-    EXPECT_EQ(tool::QuotedName("Caf\xe9"), "\"Caf\xe9\"");
-    EXPECT_EQ(tool::Utf8FromShown("Caf\xe9"), "Caf\xc3\xa9");
-#else
     EXPECT_EQ(tool::QuotedName("Caf\xe9"), "\"Caf\xc3\xa9\"");
-    EXPECT_EQ(tool::Utf8FromShown("Caf\xc3\xa9"), "Caf\xc3\xa9");
-    int replaced = 0;
-    EXPECT_EQ(tool::Cp1252FromCommandLine("Caf\xc3\xa9 \xe2\x9c\x93", replaced), "Caf\xe9 ?");
-    EXPECT_EQ(replaced, 1);
-#endif
 }
 
 }  // namespace

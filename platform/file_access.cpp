@@ -49,7 +49,11 @@ bool ReplacingFile::Commit() {
 void ReplacingFile::Discard() {
     if (stream_) std::fclose(stream_);
     stream_ = nullptr;
+#ifdef _WIN32
+    if (!temp_.empty()) _wremove(temp_.c_str());
+#else
     if (!temp_.empty()) std::remove(temp_.c_str());
+#endif
     temp_.clear();
 }
 

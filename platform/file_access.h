@@ -13,6 +13,15 @@
 
 namespace tintpal {
 
+// A path as the system's calls take it: UTF-16 for Windows' wide calls, the
+// bytes on Linux. The library's own paths are ANSI on Windows (the driver's
+// interface); programs that hold paths in any character use these.
+#ifdef _WIN32
+using SystemPath = std::wstring;
+#else
+using SystemPath = std::string;
+#endif
+
 // The folder that holds `path`: "." for a bare name.
 std::string FolderOf(const std::string& path);
 
@@ -20,6 +29,11 @@ std::string FolderOf(const std::string& path);
 // file is missing, not readable, or being written by another program; errno
 // then tells which (EWOULDBLOCK for a file that another program holds).
 FILE* OpenSharedRead(const char* path);
+#ifdef _WIN32
+FILE* OpenSharedRead(const std::wstring& path);
+#else
+inline FILE* OpenSharedRead(const std::string& path) { return OpenSharedRead(path.c_str()); }
+#endif
 
 // Closes a stream from OpenSharedRead when it goes out of scope.
 class SharedReadFile {
@@ -50,6 +64,11 @@ public:
     // Takes the target exclusively (fails while another program has it
     // open) and creates the temporary file. False when either fails.
     bool Begin(const char* target);
+#ifdef _WIN32
+    bool Begin(const std::wstring& target);
+#else
+    bool Begin(const std::string& target) { return Begin(target.c_str()); }
+#endif
 
     // The temporary file's stream, open for binary writing.
     FILE* Stream() const { return stream_; }
@@ -84,10 +103,10 @@ private:
     // Moves the finished temporary file over the target; once it returns 0
     // the replacement survives a power cut. Otherwise the errno value of the
     // failure.
-    static int MoveOver(const std::string& temp, const std::string& target);
+    static int MoveOver(const SystemPath& temp, const SystemPath& target);
 
-    std::string target_;
-    std::string temp_;
+    SystemPath target_;
+    SystemPath temp_;
     FILE* stream_ = nullptr;
     int error_ = 0;
 #ifdef _WIN32

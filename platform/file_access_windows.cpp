@@ -1,10 +1,11 @@
 // Windows side of the file sharing rules: the system's share modes.
 #include <fcntl.h>
 #include <io.h>
-#include <share.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cwchar>
+#include <utility>
 
 #include "file_access.h"
 
@@ -30,52 +31,118 @@ int ErrnoOf(DWORD error) {
         case ERROR_DISK_FULL:
         case ERROR_HANDLE_DISK_FULL:
             return ENOSPC;
+        case ERROR_FILENAME_EXCED_RANGE:
+            return ENAMETOOLONG;
+        case ERROR_DIRECTORY:
+            return ENOTDIR;
+        case ERROR_INVALID_DRIVE:
+        case ERROR_BAD_NETPATH:
+        case ERROR_BAD_NET_NAME:
+        case ERROR_NOT_READY:
+            return ENOENT;
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS:
+            return EEXIST;
+        case ERROR_NOT_SAME_DEVICE:
+            return EXDEV;
+        case ERROR_CANT_ACCESS_FILE:
+        case ERROR_PRIVILEGE_NOT_HELD:
+            return EACCES;
+        case ERROR_NOT_ENOUGH_MEMORY:
+        case ERROR_OUTOFMEMORY:
+            return ENOMEM;
+        case ERROR_TOO_MANY_OPEN_FILES:
+            return EMFILE;
         default:
             return EIO;
     }
 }
 
-}  // namespace
+// ANSI text, as the library's callers give paths, in UTF-16: what the
+// system's ANSI calls do with it.
+std::wstring WideOfAnsi(const char* text) {
+    const int size = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
+    if (size <= 1) return std::wstring();
+    std::wstring wide(static_cast<size_t>(size - 1), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text, -1, &wide[0], size);
+    return wide;
+}
 
-// CreateFile rather than _fsopen: its error code tells a file that another
-// program holds from one that may not be read.
-FILE* OpenSharedRead(const char* path) {
-    platform::UniqueFile file(CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                          FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) {
-        errno = ErrnoOf(GetLastError());
-        return nullptr;
-    }
-    int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file.get()), _O_RDONLY | _O_BINARY);
+std::wstring FolderOfWide(const std::wstring& path) {
+    size_t slash = path.find_last_of(L"\\/");
+    if (slash == std::wstring::npos) return L".";
+    if (slash == 0) return path.substr(0, 1);
+    return path.substr(0, slash);
+}
+
+// A stream over a handle from CreateFile; the stream owns the handle after.
+FILE* StreamOf(platform::UniqueFile file, int flags, const char* mode) {
+    int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file.get()), flags | _O_BINARY);
     if (descriptor < 0) {
         errno = EMFILE;
         return nullptr;
     }
     file.release();  // the descriptor owns it now
-    FILE* stream = _fdopen(descriptor, "rb");
+    FILE* stream = _fdopen(descriptor, mode);
     if (!stream) _close(descriptor);  // closes the handle too
     return stream;
 }
 
-bool ReplacingFile::Begin(const char* target) {
+// A new file of a name no other file has beside the target, written by this
+// program alone. The name is made here rather than by GetTempFileName, which
+// takes no folder longer than MAX_PATH.
+platform::UniqueFile NewTemporaryFile(const std::wstring& folder, std::wstring& name) {
+    static unsigned counter = GetTickCount() ^ GetCurrentProcessId() << 16;
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        wchar_t part[16];
+        std::swprintf(part, 16, L"\\tpl%04X.tmp", ++counter & 0xFFFF);
+        name = folder + part;
+        platform::UniqueFile file(
+            CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file || GetLastError() != ERROR_FILE_EXISTS) return file;
+    }
+    SetLastError(ERROR_FILE_EXISTS);
+    return platform::UniqueFile();
+}
+
+}  // namespace
+
+FILE* OpenSharedRead(const char* path) { return OpenSharedRead(WideOfAnsi(path)); }
+
+// CreateFile rather than _fsopen: its error code tells a file that another
+// program holds from one that may not be read.
+FILE* OpenSharedRead(const std::wstring& path) {
+    platform::UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        errno = ErrnoOf(GetLastError());
+        return nullptr;
+    }
+    return StreamOf(std::move(file), _O_RDONLY, "rb");
+}
+
+bool ReplacingFile::Begin(const char* target) { return Begin(WideOfAnsi(target)); }
+
+bool ReplacingFile::Begin(const std::wstring& target) {
     target_ = target;
     // Holding the target with no sharing proves that nobody else has it open
     // and keeps it that way until it is replaced.
     targetLock_.reset(
-        CreateFileA(target, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        CreateFileW(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!targetLock_) {
         DWORD error = GetLastError();
         if (error != ERROR_FILE_NOT_FOUND) return Fail(ErrnoOf(error));
     }
 
-    char temp[MAX_PATH];
-    if (GetTempFileNameA(FolderOf(target_).c_str(), "tpl", 0, temp) == 0) {
+    std::wstring temp;
+    platform::UniqueFile file = NewTemporaryFile(FolderOfWide(target_), temp);
+    if (!file) {
         DWORD error = GetLastError();
         targetLock_.reset();
         return Fail(ErrnoOf(error));
     }
     temp_ = temp;
-    stream_ = _fsopen(temp, "wb", _SH_DENYRW);
+    stream_ = StreamOf(std::move(file), _O_WRONLY, "wb");
     if (!stream_) {
         int error = errno;
         Discard();
@@ -92,8 +159,8 @@ int ReplacingFile::FlushToDisk(FILE* stream) {
 }
 
 // MOVEFILE_WRITE_THROUGH returns only once the move is on the disk.
-int ReplacingFile::MoveOver(const std::string& temp, const std::string& target) {
-    if (MoveFileExA(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0)
+int ReplacingFile::MoveOver(const std::wstring& temp, const std::wstring& target) {
+    if (MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0)
         return 0;
     return ErrnoOf(GetLastError());
 }

@@ -90,7 +90,7 @@ void List(const ListOptions& options) {
         for (int i = 0; i < palette->GetSize(); ++i) {
             if (options.filter.Matches(records[i])) list.push_back(RecordJson(i, records[i]));
         }
-        WriteText(stdout, list.dump(2) + "\n", TextEncoding::utf8);
+        WriteText(stdout, list.dump(2) + "\n");
         return;
     }
     std::vector<std::vector<std::string>> rows;

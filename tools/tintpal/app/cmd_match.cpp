@@ -85,7 +85,7 @@ void Match(const MatchOptions& options) {
         if (nearest.front().deltaE > kCloseMatch)
             PrintText(stdout, "  no close match: the best is farther than dE00 %.1f\n", kCloseMatch);
     }
-    if (options.format == "json") WriteText(stdout, answers.dump(2) + "\n", TextEncoding::utf8);
+    if (options.format == "json") WriteText(stdout, answers.dump(2) + "\n");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "palette_server.h"
 #include "palette_session.h"
 #include "serve_platform.h"
+#include "system_path.h"
 #include "text_output.h"
 
 namespace tool {
@@ -21,7 +22,7 @@ void Serve(const ServeOptions& options, bool open) {
     // The page reads FILE again to see whether it changed and saves it in
     // place: a pipe or a device would give nothing the second time.
     std::error_code ignored;
-    const std::filesystem::file_status status = std::filesystem::status(options.path, ignored);
+    const std::filesystem::file_status status = std::filesystem::status(FsPath(options.path), ignored);
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
         !std::filesystem::is_directory(status))
         throw Failure(kFailed, "cannot serve " + options.path +

@@ -19,13 +19,13 @@ HANDLE ConsoleOf(std::FILE* stream) {
 
 // The text as UTF-16 on the console; false when it could not be converted
 // or the console took none of it.
-bool WriteToConsole(HANDLE console, const std::string& text, UINT codePage) {
+bool WriteToConsole(HANDLE console, const std::string& text) {
     if (text.size() > INT_MAX) return false;
     const int size = static_cast<int>(text.size());
-    const int length = MultiByteToWideChar(codePage, 0, text.data(), size, nullptr, 0);
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
     if (length <= 0) return false;
     std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(codePage, 0, text.data(), size, wide.data(), length);
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
     // Consoles take a bounded amount in one call.
     const size_t chunk = 16384;
     for (size_t at = 0; at < wide.size();) {
@@ -39,12 +39,19 @@ bool WriteToConsole(HANDLE console, const std::string& text, UINT codePage) {
 
 }  // namespace
 
-bool WroteToConsole(std::FILE* stream, const std::string& text, TextEncoding encoding) {
+bool WroteToConsole(std::FILE* stream, const std::string& utf8) {
     HANDLE console = ConsoleOf(stream);
     if (!console) return false;
     // What the stream still buffers comes first.
     std::fflush(stream);
-    return WriteToConsole(console, text, encoding == TextEncoding::utf8 ? CP_UTF8 : CP_ACP);
+    return WriteToConsole(console, utf8);
+}
+
+// The C library reports a closed pipe as EINVAL; the system's own error,
+// still in place after the failed write, tells it apart.
+bool ReaderClosed(std::FILE*) {
+    const DWORD error = GetLastError();
+    return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED;
 }
 
 }  // namespace tool

@@ -9,12 +9,21 @@
 
 namespace tool {
 
-void WriteText(std::FILE* stream, const std::string& text, TextEncoding encoding) {
+namespace {
+
+// The program reading standard output closed its end of the pipe.
+bool outputReaderGone = false;
+
+}  // namespace
+
+void WriteText(std::FILE* stream, const std::string& text) {
     if (text.empty()) return;
     // A console that takes no text gets the bytes through the stream, whose
     // error, should that fail too, FinishStandardOutput reports.
-    if (WroteToConsole(stream, text, encoding)) return;
-    std::fwrite(text.data(), 1, text.size(), stream);
+    if (WroteToConsole(stream, text)) return;
+    if (std::fwrite(text.data(), 1, text.size(), stream) != text.size() && stream == stdout &&
+        ReaderClosed(stream))
+        outputReaderGone = true;
 }
 
 void PrintText(std::FILE* stream, const char* format, ...) {
@@ -40,11 +49,15 @@ void FinishStandardOutput() {
     if (std::fflush(stdout) != 0 && written) {
         written = false;
         cause = errno;
+        outputReaderGone = ReaderClosed(stdout);
     }
     if (std::fclose(stdout) != 0 && written) {
         written = false;
         cause = errno;
     }
+    // A reader that stopped reading, as `head` does, took what it wanted:
+    // the program ends quietly, as it does where SIGPIPE ends it.
+    if (!written && outputReaderGone) return;
     if (!written)
         throw Failure(kFailed, "cannot write to standard output: " + Cause(cause != 0 ? cause : EIO));
 }

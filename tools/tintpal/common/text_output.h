@@ -1,8 +1,8 @@
 // Every text that the tool writes to standard output and standard error goes
-// through here, so that a Windows console shows its characters: a console
-// takes UTF-16 through WriteConsoleW, where the bytes themselves would be
-// read in the console's OEM code page ("Crème" shown as "CrΦme"). Files and
-// pipes, and everything on Linux, get the bytes unchanged.
+// through here, as UTF-8, so that a Windows console shows its characters: a
+// console takes UTF-16 through WriteConsoleW, where the bytes themselves
+// would be read in the console's OEM code page ("Crème" shown as "CrΦme").
+// Files and pipes, and everything on Linux, get the UTF-8 bytes unchanged.
 #pragma once
 
 #include <cstdio>
@@ -17,16 +17,12 @@
 
 namespace tool {
 
-// What a text's bytes are: the platform's text (the ANSI code page on
-// Windows: tables, info, messages; UTF-8 on Linux), or UTF-8 (JSON).
-enum class TextEncoding { platform, utf8 };
+// Writes UTF-8 `text` to `stream` (stdout or stderr): as UTF-16 when the
+// stream is a Windows console, as bytes otherwise. A failed write leaves the
+// stream's error set, as fwrite does.
+void WriteText(std::FILE* stream, const std::string& text);
 
-// Writes `text` to `stream` (stdout or stderr): converted from `encoding`
-// to the console's UTF-16 when the stream is a Windows console, as bytes
-// otherwise. A failed write leaves the stream's error set, as fwrite does.
-void WriteText(std::FILE* stream, const std::string& text, TextEncoding encoding = TextEncoding::platform);
-
-// printf-style text in the platform's encoding, through WriteText.
+// printf-style text, through WriteText.
 void PrintText(std::FILE* stream, const char* format, ...) TOOL_PRINTF_FORMAT(2, 3);
 
 // Flushes and closes standard output; a failure is a Failure, so that

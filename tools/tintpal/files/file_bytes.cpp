@@ -3,10 +3,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "system_path.h"
+
 namespace tool {
 
 std::optional<std::string> FileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(FsPath(path), std::ios::binary);
     if (!in) return std::nullopt;
     std::ostringstream bytes;
     bytes << in.rdbuf();

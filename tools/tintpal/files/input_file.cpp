@@ -6,6 +6,7 @@
 #include "failure.h"
 #include "file_access.h"
 #include "palette_layouts.h"
+#include "system_path.h"
 #include "text_output.h"
 
 namespace fs = std::filesystem;
@@ -20,10 +21,11 @@ namespace {
 
 }  // namespace
 
-InputFile::InputFile(const std::string& path) : path_(path), libraryPath_(path) {
+InputFile::InputFile(const std::string& path) : path_(path), heldPath_(path) {
     std::error_code error;
-    fs::file_status status = fs::status(path, error);
-    if (error && status.type() != fs::file_type::not_found) CannotOpen(path, Cause(error.value()));
+    fs::file_status status = fs::status(FsPath(path), error);
+    if (error && status.type() != fs::file_type::not_found)
+        CannotOpen(path, Cause(error.default_error_condition().value()));
     switch (status.type()) {
         case fs::file_type::not_found:
             CannotOpen(path, Cause(ENOENT));
@@ -34,31 +36,40 @@ InputFile::InputFile(const std::string& path) : path_(path), libraryPath_(path) 
             CannotOpen(path, "it is a device, not a file");
         case fs::file_type::regular:
             break;
-        default:  // a pipe, FIFO or socket: read once, to its end
-            CopyFromStream(path);
+        default: {  // a pipe, FIFO or socket: read once, to its end
+            platform::UniqueStdioFile in(OpenStdio(path, "rb"));
+            if (!in) CannotOpen(path, Cause(errno));
+            CopyIntoScratch(in.get());
+            heldPath_ = scratch_->File("input");
             break;
+        }
     }
-    held_.reset(tintpal::OpenSharedRead(libraryPath_.c_str()));
+    held_.reset(tintpal::OpenSharedRead(SystemPathOf(heldPath_)));
     if (!held_) CannotOpen(path, Cause(errno));
+    if (scratch_) return;
+    // A name that the library cannot take is read from a copy.
+    if (std::optional<std::string> name = LibraryNameOf(path)) {
+        libraryPath_ = *name;
+    } else {
+        CopyIntoScratch(held_.get());
+    }
 }
 
 InputFile::~InputFile() = default;
 
-void InputFile::CopyFromStream(const std::string& path) {
+void InputFile::CopyIntoScratch(std::FILE* in) {
+    const std::string& path = path_;
     scratch_.reset(new ScratchFolder());
-    libraryPath_ = scratch_->File("input");
-    platform::UniqueStdioFile in(std::fopen(path.c_str(), "rb"));
-    if (!in) CannotOpen(path, Cause(errno));
-    platform::UniqueStdioFile copy(std::fopen(libraryPath_.c_str(), "wb"));
+    libraryPath_ = scratch_->LibraryFile("input");
+    platform::UniqueStdioFile copy(OpenStdio(scratch_->File("input"), "wb"));
     if (!copy) CannotOpen(path, "no room for a copy of what it holds: " + Cause(errno));
     char block[1 << 16];
     size_t got = 0;
     bool copied = true;
-    while (copied && (got = std::fread(block, 1, sizeof block, in.get())) > 0)
+    while (copied && (got = std::fread(block, 1, sizeof block, in)) > 0)
         copied = std::fwrite(block, 1, got, copy.get()) == got;
     int cause = errno;
-    bool readFailed = std::ferror(in.get()) != 0;
-    in.reset();
+    bool readFailed = std::ferror(in) != 0;
     // The copy's close is checked: its failure loses what was copied.
     if (std::fclose(copy.release()) != 0 && copied) {
         copied = false;
@@ -113,7 +124,7 @@ std::unique_ptr<CTintmatchPalette> OpenPalette(const std::string& path, const Pa
         }
         if (!input.StillNamesHeldFile()) continue;
         std::error_code error;
-        long long bytes = static_cast<long long>(std::filesystem::file_size(name, error));
+        long long bytes = static_cast<long long>(fs::file_size(FsPath(input.HeldPath()), error));
         std::vector<std::string> found = OdditiesOf(path, error ? 0 : bytes, palette->GetVersion());
         if (oddities) {
             *oddities = found;

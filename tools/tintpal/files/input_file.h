@@ -3,7 +3,8 @@
 // while the library reads it by name, so that a file that cannot be read is
 // reported with its cause instead of being taken for an empty one. Input
 // that is not a regular file (a pipe) is first copied into a scratch file,
-// since the library seeks in what it reads.
+// since the library seeks in what it reads; so is a file whose name the
+// library's ANSI calls cannot take.
 #pragma once
 
 #include <cstdio>
@@ -27,6 +28,8 @@ public:
 
     // The name to give the library: the file itself or its copy.
     const std::string& LibraryPath() const { return libraryPath_; }
+    // The file held, as the tool names it: the file itself or a pipe's copy.
+    const std::string& HeldPath() const { return heldPath_; }
 
     // The name still leads to the file held. Another program may replace a
     // file by renaming over it while it is held (not on Windows, where a
@@ -39,9 +42,11 @@ public:
     std::string Contents() const;
 
 private:
-    void CopyFromStream(const std::string& path);
+    // Copies what `in` holds into the scratch folder, for the library.
+    void CopyIntoScratch(std::FILE* in);
 
     std::string path_;  // as the user named it
+    std::string heldPath_;
     std::unique_ptr<ScratchFolder> scratch_;
     std::string libraryPath_;
     platform::UniqueStdioFile held_;

@@ -13,6 +13,7 @@
 #include "output_file.h"
 #include "palette_names.h"
 #include "palette_output.h"
+#include "system_path.h"
 #include "text_output.h"
 
 namespace tool {
@@ -85,7 +86,7 @@ void ExportInterchange(const ExportOptions& options) {
     RefuseOdd(oddities, options.force, "exports");
 
     ExportSelection selection;
-    selection.title = std::filesystem::path(options.input).filename().string();
+    selection.title = Utf8Path(FsPath(options.input).filename());
     for (int i = 0; i < palette->GetSize(); ++i) {
         const PR_PALETTE_RECORD_V3& record = palette->GetData()[i];
         if (options.filter.Matches(record) && !(options.skipType1 && record.type == 1))

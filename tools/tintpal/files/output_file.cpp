@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "failure.h"
+#include "system_path.h"
 #include "unique_handle.h"
 
 namespace fs = std::filesystem;
@@ -15,30 +16,32 @@ namespace {
 // The file that writing through `path` must replace: the end of its chain
 // of symbolic links, which need not exist yet.
 std::string FollowLinks(const std::string& path) {
-    fs::path at = path;
+    fs::path at = FsPath(path);
     std::error_code error;
     for (int links = 0; fs::is_symlink(fs::symlink_status(at, error)); ++links) {
         if (links == 40) throw Failure(kFailed, "cannot write " + path + ": " + Cause(ELOOP));
         fs::path to = fs::read_symlink(at, error);
-        if (error) throw Failure(kFailed, "cannot write " + path + ": " + Cause(error.value()));
+        if (error)
+            throw Failure(kFailed,
+                          "cannot write " + path + ": " + Cause(error.default_error_condition().value()));
         at = to.is_absolute() ? to : at.parent_path() / to;
     }
-    return at.string();
+    return Utf8Path(at);
 }
 
 }  // namespace
 
 OutputFile::OutputFile(const std::string& path) : path_(path), target_(FollowLinks(path)) {
     std::error_code error;
-    fs::file_status status = fs::status(target_, error);
+    fs::file_status status = fs::status(FsPath(target_), error);
     existed_ = fs::exists(status);
     if (fs::is_directory(status)) throw Failure(kFailed, "cannot write " + path_ + ": it is a folder");
     if (existed_ && !fs::is_regular_file(status))
         throw Failure(kFailed, "cannot write " + path_ + ": it is not a regular file");
-    fs::path folder = fs::path(target_).parent_path();
+    fs::path folder = FsPath(target_).parent_path();
     if (!folder.empty() && !fs::is_directory(folder, error))
         throw Failure(kFailed, "cannot write " + path_ + ": no such folder");
-    if (!file_.Begin(target_.c_str())) Failed(file_.Error());
+    if (!file_.Begin(SystemPathOf(target_))) Failed(file_.Error());
 }
 
 bool OutputFile::Write(const void* bytes, size_t count) {
@@ -49,7 +52,7 @@ bool OutputFile::Write(const void* bytes, size_t count) {
 }
 
 void OutputFile::WriteContentsOf(const std::string& path) {
-    platform::UniqueStdioFile in(std::fopen(path.c_str(), "rb"));
+    platform::UniqueStdioFile in(OpenStdio(path, "rb"));
     if (!in) Failed(errno);
     char block[1 << 16];
     size_t got = 0;

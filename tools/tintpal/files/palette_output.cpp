@@ -63,14 +63,13 @@ std::string LostFields(const CTintmatchPalette& before, const CTintmatchPalette&
 // is one of writing `path`.
 std::string MakeInScratch(const ScratchFolder& scratch, const std::string& path,
                           const std::function<bool(char*)>& write) {
-    std::string made = scratch.File("output");
-    std::string name = made;
+    std::string name = scratch.LibraryFile("output");
     errno = 0;
     if (!write(&name[0])) {
         throw Failure(kFailed, "cannot write " + path + ": its contents could not be made in " +
                                    scratch.File("") + ": " + Cause(errno != 0 ? errno : EIO));
     }
-    return made;
+    return scratch.File("output");
 }
 
 }  // namespace
@@ -84,7 +83,8 @@ void RefuseOdd(const std::vector<std::string>& oddities, bool force, const char*
 TrialSave::TrialSave(CTintmatchPalette& palette, const std::string& path)
     : made_(MakeInScratch(scratch_, path, [&](char* name) { return palette.Save(name); })) {
     CTintmatchPalette readBack;
-    readBack.Open(&made_[0]);
+    std::string name = scratch_.LibraryFile("output");
+    readBack.Open(&name[0]);
     int readAs = LayoutOfVersion(readBack.GetVersion());
     // An empty file has no records to be misread.
     if (palette.GetSize() > 0 && readAs != LayoutOfVersion(palette.GetVersion())) {

@@ -1,6 +1,7 @@
 // A private folder in the system's temporary folder for the working copies
-// of one command: input read from a pipe, a palette saved and read back
-// before it replaces the user's file.
+// of one command: input read from a pipe or from a path that the library
+// cannot name, a palette saved and read back before it replaces the user's
+// file.
 #pragma once
 
 #include <string>
@@ -9,15 +10,21 @@ namespace tool {
 
 class ScratchFolder {
 public:
-    ScratchFolder();   // a Failure when no folder can be made
+    // A Failure when no folder can be made, or when the library could not
+    // name it (Windows: a temporary folder whose name the ANSI code page
+    // cannot hold, on a disk without short names).
+    ScratchFolder();
     ~ScratchFolder();  // removes the folder and everything in it
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
 
+    // A file of the folder, as the tool names it (UTF-8) and as the
+    // library's calls take it; `name` is ASCII.
     std::string File(const std::string& name) const;
+    std::string LibraryFile(const std::string& name) const;
 
 private:
-    std::string path_;
+    std::string path_, libraryPath_;
 };
 
 }  // namespace tool

@@ -24,6 +24,7 @@
 #include "record_json.h"
 #include "request_guard.h"
 #include "settings_filter.h"
+#include "system_path.h"
 #include "text_encoding.h"
 
 namespace tool {
@@ -131,9 +132,7 @@ int IndexOf(const httplib::Request& request, const PaletteSession& session) {
     return index;
 }
 
-std::string Title(const PaletteSession& session) {
-    return std::filesystem::path(session.Path()).filename().string();
-}
+std::string Title(const PaletteSession& session) { return Utf8Path(FsPath(session.Path()).filename()); }
 
 Json SettingsJson(const Settings& s) {
     return {{"printer", std::get<0>(s)}, {"substrate", std::get<1>(s)}, {"resolution", std::get<2>(s)},

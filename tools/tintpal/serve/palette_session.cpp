@@ -125,7 +125,7 @@ LookupAnswer PaletteSession::Lookup(COLORREF colour, OEMDEV* device) {
             CTintmatchPalette current(*palette_);
             current.SetVersion(TINTPAL_CURRENT_VERSION);
             ScratchFolder scratch;
-            std::string file = scratch.File("lookup.pal");
+            std::string file = scratch.LibraryFile("lookup.pal");
             if (!current.Save(&file[0]))
                 throw Failure(kFailed,
                               "cannot ask the lookup: the records could not be saved in " + scratch.File(""));

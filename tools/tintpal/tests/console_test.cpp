@@ -102,7 +102,7 @@ TEST_F(ToolOnConsole, ShowsTheCharactersOfEachOutputsEncoding) {
         std::wstring shown;
     };
     const Case cases[] = {
-        // A table: the name's ANSI bytes.
+        // A table.
         {L"list named.pal", 0, kShownName},
         // JSON: the name as UTF-8.
         {L"list named.pal --format json", 0, std::wstring(L"\"name\": \"") + kShownName + L"\""},
@@ -116,15 +116,18 @@ TEST_F(ToolOnConsole, ShowsTheCharactersOfEachOutputsEncoding) {
     }
 }
 
-TEST_F(ToolOnConsole, WritesTheBytesUnchangedToFiles) {
-    EXPECT_NE(Tool(dir_, {"list", dir_.File("named.pal")}).out.find(kName), std::string::npos);
-    EXPECT_NE(Tool(dir_, {"list", dir_.File("named.pal"), "--format", "json"})
-                  .out.find("Cr\xc3\xa8me \xc3\x89"
-                            "clat"),
+// Files and pipes get UTF-8, as on Linux: the same bytes from both builds,
+// whatever the system's ANSI code page.
+TEST_F(ToolOnConsole, WritesUtf8ToFilesAndPipes) {
+    const std::string utf8Name = "Cr\xc3\xa8me \xc3\x89"
+                                 "clat";
+    EXPECT_NE(Tool(dir_, {"list", dir_.File("named.pal")}).out.find(utf8Name), std::string::npos);
+    EXPECT_NE(Tool(dir_, {"list", dir_.File("named.pal"), "--format", "json"}).out.find(utf8Name),
               std::string::npos);
-    // Joined by hand: std::filesystem here gives a path back in UTF-8.
+    // Joined by hand: std::filesystem here gives a path back in UTF-8. The
+    // ANSI command line that starts the tool holds "Crème" in Windows-1252.
     ToolRun missing = Tool(dir_, {"info", dir_.Path() + "\\Cr\xe8me.pal"});
-    EXPECT_NE(missing.err.find("Cr\xe8me.pal"), std::string::npos) << missing.err;
+    EXPECT_NE(missing.err.find("Cr\xc3\xa8me.pal"), std::string::npos) << missing.err;
 }
 
 }  // namespace

@@ -1,14 +1,19 @@
 // tintpal: look into, convert, edit, render and print Tintmatch palettes.
 //   tintpal COMMAND [options] FILE...     tintpal --help, tintpal COMMAND --help
+#include "run_tool.h"
+
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <sstream>
 #include <string>
 
 #include "commands.h"
+#include "console_window.h"
 #include "failure.h"
+#include "system_path.h"
 #include "text_output.h"
 #include "tintpal_version.h"
 
@@ -38,16 +43,18 @@ int Fail(int exitCode, const std::string& sentence) {
     return exitCode;
 }
 
-}  // namespace
+// The command line of a palette dropped on the program, or opened with it:
+// the file's name alone, which asks for info on it.
+bool OnlyAFile(const CLI::App& app, int argc, char** argv) {
+    if (argc != 2 || argv[1][0] == '-') return false;
+    for (const CLI::App* command : app.get_subcommands({})) {
+        if (command->get_name() == argv[1]) return false;
+    }
+    std::error_code ignored;
+    return std::filesystem::is_regular_file(tool::FsPath(argv[1]), ignored);
+}
 
-int main(int argc, char** argv) {
-    CLI::App app("Look into, convert, edit, render and print Tintmatch palettes.", "tintpal");
-    app.set_version_flag("--version", "tintpal " TINTPAL_VERSION_TEXT);
-    app.require_subcommand(1);
-    // Paths such as /data/palette.pal are files, not options, on Windows too.
-    app.allow_windows_style_options(false);
-    tool::AddCommands(app);
-
+int RunCommand(CLI::App& app, int argc, char** argv) {
     std::string unknown = tool::UnknownCommand(app, argc, argv);
     if (!unknown.empty()) return Fail(tool::kBadUsage, unknown);
     try {
@@ -63,4 +70,25 @@ int main(int argc, char** argv) {
         return Fail(tool::kFailed, error.what());
     }
     return 0;
+}
+
+}  // namespace
+
+int tool::RunTool(int argc, char** argv) {
+    CLI::App app("Look into, convert, edit, render and print Tintmatch palettes.", "tintpal");
+    app.set_version_flag("--version", "tintpal " TINTPAL_VERSION_TEXT);
+    app.require_subcommand(1);
+    // Paths such as /data/palette.pal are files, not options, on Windows too.
+    app.allow_windows_style_options(false);
+    tool::AddCommands(app);
+    if (!OnlyAFile(app, argc, argv)) return RunCommand(app, argc, argv);
+
+    std::string info = "info";
+    char* asked[] = {argv[0], &info[0], argv[1], nullptr};
+    // A console opened for this program alone closes with it: what info
+    // says stays until a key is pressed.
+    const bool ownConsole = ConsoleIsOwn();
+    const int exitCode = RunCommand(app, 3, asked);
+    if (ownConsole) WaitForKey();
+    return exitCode;
 }

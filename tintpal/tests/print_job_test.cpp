@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,10 +54,13 @@ public:
         wchar_t folder[MAX_PATH];
         GetTempPathW(MAX_PATH, folder);
         std::wstring path = std::wstring(folder) + L"devmode-" + printer_.Name() + L".bin";
-        std::string narrow(path.begin(), path.end());
-        std::string bytes = FileExists(narrow) ? ReadFileBytes(narrow) : "";
+        // The temporary folder's name need not be ASCII: read by its wide name.
+        std::ifstream in(std::filesystem::path(path), std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        in.close();
         DeleteFileW(path.c_str());
-        return bytes;
+        return bytes.str();
     }
 
 private:

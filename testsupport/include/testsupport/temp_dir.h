@@ -1,8 +1,12 @@
 // A fresh folder for one test's files, removed with everything in it when
-// the test ends.
+// the test ends. Its paths are narrow, as the library's callers and the
+// tool's command lines take them: on Windows in the ANSI code page, through
+// the folder's short name where the temporary folder's name holds
+// characters that the code page cannot.
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 
 class TempDir {
@@ -19,6 +23,10 @@ public:
 private:
     std::string path_;
 };
+
+// A narrow path as std::filesystem takes it (on Windows from the ANSI code
+// page; a path made from narrow bytes would take them for another).
+std::filesystem::path FsPathOf(const std::string& narrow);
 
 // Whole-file helpers for fixtures and results.
 std::string ReadFileBytes(const std::string& path);

@@ -1,11 +1,10 @@
-// The tool's text on a Windows console. The tool runs in a console of the
-// test's own, and the characters read back from the screen must be the
-// palette's names and the command line's text, in whatever code page the
-// console has: tables and messages come from the ANSI code page, JSON from
-// UTF-8. (Wine's C runtime itself shows ANSI bytes written to a console as
-// characters, so there only the JSON case would catch bytes written as they
-// are; on Windows every case would.) Redirected to files, the same commands
-// write their bytes unchanged.
+// The tool's text on a Windows console, and files of any name. The tool
+// runs in a console of the test's own, and the characters read back from the
+// screen must be the palette's names and the command line's text, in
+// whatever code page the console has: the tool writes UTF-8, which reaches
+// the console as UTF-16. Redirected to files, the same commands write UTF-8.
+// Its command line is UTF-16, so that names that the ANSI code page cannot
+// hold reach it whole.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -119,8 +118,9 @@ TEST_F(ToolOnConsole, ShowsTheCharactersOfEachOutputsEncoding) {
 // Files and pipes get UTF-8, as on Linux: the same bytes from both builds,
 // whatever the system's ANSI code page.
 TEST_F(ToolOnConsole, WritesUtf8ToFilesAndPipes) {
-    const std::string utf8Name = "Cr\xc3\xa8me \xc3\x89"
-                                 "clat";
+    const std::string utf8Name =
+        "Cr\xc3\xa8me \xc3\x89"
+        "clat";
     EXPECT_NE(Tool(dir_, {"list", dir_.File("named.pal")}).out.find(utf8Name), std::string::npos);
     EXPECT_NE(Tool(dir_, {"list", dir_.File("named.pal"), "--format", "json"}).out.find(utf8Name),
               std::string::npos);
@@ -128,6 +128,35 @@ TEST_F(ToolOnConsole, WritesUtf8ToFilesAndPipes) {
     // ANSI command line that starts the tool holds "Crème" in Windows-1252.
     ToolRun missing = Tool(dir_, {"info", dir_.Path() + "\\Cr\xe8me.pal"});
     EXPECT_NE(missing.err.find("Cr\xc3\xa8me.pal"), std::string::npos) << missing.err;
+}
+
+// Names from Windows-1252's 0x80-0x9F row and from no Western code page at
+// all, for folders and files alike: each is written, then read again.
+TEST_F(ToolOnConsole, FilesOfAnyNameAreWrittenAndReadAgain) {
+    const std::wstring folder = Wide(dir_.Path()) + L"\\\u8272";
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    const struct {
+        const wchar_t* arguments;
+        const wchar_t* made;  // in the folder
+    } steps[] = {
+        {L"convert sample.pal \"\u8272\\Cr\u00e8me.pal\" --layout 2k7", L"Cr\u00e8me.pal"},
+        {L"convert \"\u8272\\Cr\u00e8me.pal\" \"\u8272\\\u20acuro \u0160\u00e1rka.pal\" --layout current",
+         L"\u20acuro \u0160\u00e1rka.pal"},
+        {L"export \"\u8272\\\u20acuro \u0160\u00e1rka.pal\" \"\u8272\\\u0152uvre \u2013 draft.csv\"",
+         L"\u0152uvre \u2013 draft.csv"},
+        {L"import \"\u8272\\\u0152uvre \u2013 draft.csv\" \"\u8272\\\u8272.pal\"", L"\u8272.pal"},
+    };
+    for (const auto& step : steps) {
+        ConsoleRun run = RunInConsole(step.arguments, dir_.Path());
+        EXPECT_EQ(run.exitCode, 0u) << run.screen;
+        EXPECT_NE(GetFileAttributesW((folder + L"\\" + step.made).c_str()), INVALID_FILE_ATTRIBUTES)
+            << step.arguments;
+    }
+    // The last file holds every record of the first.
+    ConsoleRun info = RunInConsole(L"info \"\u8272\\\u8272.pal\"", dir_.Path());
+    EXPECT_EQ(info.exitCode, 0u);
+    EXPECT_NE(info.screen.find(L"records:  301"), std::wstring::npos) << info.screen;
+    EXPECT_NE(info.screen.find(L"\u8272\\\u8272.pal"), std::wstring::npos) << info.screen;
 }
 
 }  // namespace

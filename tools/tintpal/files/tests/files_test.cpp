@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -40,40 +41,49 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The variable that names the system's temporary folder, read and set as
+// the system holds it (UTF-16 on Windows, where its name need not be ANSI).
 #ifdef _WIN32
-const char kTemporaryFolderVariable[] = "TMP";
-#else
-const char kTemporaryFolderVariable[] = "TMPDIR";
-#endif
+using EnvironmentText = std::wstring;
+const wchar_t kTemporaryFolderVariable[] = L"TMP";
 
-void SetTemporaryFolder(const std::string& folder) {
-#ifdef _WIN32
-    _putenv_s(kTemporaryFolderVariable, folder.c_str());
-#else
-    setenv(kTemporaryFolderVariable, folder.c_str(), 1);
-#endif
+std::optional<EnvironmentText> TemporaryFolder() {
+    const wchar_t* value = _wgetenv(kTemporaryFolderVariable);
+    return value ? std::optional<EnvironmentText>(value) : std::nullopt;
 }
+void SetTemporaryFolder(const EnvironmentText& folder) {
+    _wputenv_s(kTemporaryFolderVariable, folder.c_str());
+}
+void UnsetTemporaryFolder() { _wputenv_s(kTemporaryFolderVariable, L""); }
+EnvironmentText EnvironmentTextOf(const std::string& narrow) { return FsPathOf(narrow).wstring(); }
+#else
+using EnvironmentText = std::string;
+const char kTemporaryFolderVariable[] = "TMPDIR";
+
+std::optional<EnvironmentText> TemporaryFolder() {
+    const char* value = std::getenv(kTemporaryFolderVariable);
+    return value ? std::optional<EnvironmentText>(value) : std::nullopt;
+}
+void SetTemporaryFolder(const EnvironmentText& folder) {
+    setenv(kTemporaryFolderVariable, folder.c_str(), 1);
+}
+void UnsetTemporaryFolder() { unsetenv(kTemporaryFolderVariable); }
+EnvironmentText EnvironmentTextOf(const std::string& narrow) { return narrow; }
+#endif
 
 // A fresh folder for one case, whose "tmp" is the system's temporary folder
 // while the case runs, so that a working folder left behind shows.
 class CaseFolder {
 public:
-    CaseFolder() {
+    CaseFolder() : previous_(TemporaryFolder()) {
         fs::create_directory(Scratch());
-        const char* previous = std::getenv(kTemporaryFolderVariable);
-        hadPrevious_ = previous != nullptr;
-        if (previous) previous_ = previous;
-        SetTemporaryFolder(Scratch());
+        SetTemporaryFolder(EnvironmentTextOf(Scratch()));
     }
     ~CaseFolder() {
-        if (hadPrevious_) {
-            SetTemporaryFolder(previous_);
+        if (previous_) {
+            SetTemporaryFolder(*previous_);
         } else {
-#ifdef _WIN32
-            _putenv_s(kTemporaryFolderVariable, "");
-#else
-            unsetenv(kTemporaryFolderVariable);
-#endif
+            UnsetTemporaryFolder();
         }
     }
     CaseFolder(const CaseFolder&) = delete;
@@ -90,9 +100,8 @@ public:
     std::string bytesBeforeHold;
 
 private:
+    std::optional<EnvironmentText> previous_;
     TempDir dir_;
-    bool hadPrevious_ = false;
-    std::string previous_;
 };
 
 std::string BytesOf(const std::string& path);
@@ -375,7 +384,7 @@ std::vector<Fault> Faults() {
          FailDiskFlushes},
         {"no temporary folder",
          [](CaseFolder& folder) {
-             SetTemporaryFolder(folder.File("no-such-folder"));
+             SetTemporaryFolder(EnvironmentTextOf(folder.File("no-such-folder")));
              return OldFile(folder);
          },
          [](const std::string&, const CaseFolder&, bool) {

@@ -33,6 +33,14 @@ std::wstring Wide(const std::string& ansi) {
     return wide;
 }
 
+std::string Utf8(const std::wstring& wide) {
+    const int size = static_cast<int>(wide.size());
+    const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), length, nullptr, nullptr);
+    return utf8;
+}
+
 struct ConsoleRun {
     DWORD exitCode = 0;
     std::wstring screen;  // every cell of the screen buffer, row after row
@@ -125,9 +133,11 @@ TEST_F(ToolOnConsole, WritesUtf8ToFilesAndPipes) {
     EXPECT_NE(Tool(dir_, {"list", dir_.File("named.pal"), "--format", "json"}).out.find(utf8Name),
               std::string::npos);
     // Joined by hand: std::filesystem here gives a path back in UTF-8. The
-    // ANSI command line that starts the tool holds "Crème" in Windows-1252.
-    ToolRun missing = Tool(dir_, {"info", dir_.Path() + "\\Cr\xe8me.pal"});
-    EXPECT_NE(missing.err.find("Cr\xc3\xa8me.pal"), std::string::npos) << missing.err;
+    // ANSI command line that starts the tool holds byte 0xE8, which is "è"
+    // in Windows-1252 and another letter in other code pages.
+    const std::string ansi = "Cr\xe8me.pal";
+    ToolRun missing = Tool(dir_, {"info", dir_.Path() + "\\" + ansi});
+    EXPECT_NE(missing.err.find(Utf8(Wide(ansi))), std::string::npos) << missing.err;
 }
 
 // Names from Windows-1252's 0x80-0x9F row and from no Western code page at

@@ -25,8 +25,8 @@ tintpal::SystemPath SystemPathOf(const std::string& utf8);
 std::optional<std::string> LibraryTextOf(const std::string& utf8);
 
 // The name that the library's calls take for an existing file or folder
-// (Windows: in the ANSI code page, else its short name where the disk keeps
-// short names); nothing when there is none.
+// (Windows: in the ANSI code page and shorter than MAX_PATH, else its short
+// name where the disk keeps short names); nothing when there is none.
 std::optional<std::string> LibraryNameOf(const std::string& utf8);
 
 // fopen of a UTF-8 path.

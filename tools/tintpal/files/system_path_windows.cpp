@@ -35,14 +35,19 @@ tintpal::SystemPath SystemPathOf(const std::string& utf8) {
 std::optional<std::string> LibraryTextOf(const std::string& utf8) { return AnsiOf(SystemPathOf(utf8)); }
 
 std::optional<std::string> LibraryNameOf(const std::string& utf8) {
+    // The library's ANSI calls take no path of MAX_PATH characters or more
+    // where the system's long paths are not turned on.
+    auto usable = [](const std::optional<std::string>& ansi) { return ansi && ansi->size() < MAX_PATH; };
     const std::wstring wide = SystemPathOf(utf8);
-    if (std::optional<std::string> ansi = AnsiOf(wide)) return ansi;
+    std::optional<std::string> ansi = AnsiOf(wide);
+    if (usable(ansi)) return ansi;
     // A short name is made of ASCII letters, where the disk keeps them.
     const DWORD size = GetShortPathNameW(wide.c_str(), nullptr, 0);
     if (size == 0) return std::nullopt;
     std::vector<wchar_t> shortName(size);
     if (GetShortPathNameW(wide.c_str(), shortName.data(), size) == 0) return std::nullopt;
-    return AnsiOf(shortName.data());
+    ansi = AnsiOf(shortName.data());
+    return usable(ansi) ? ansi : std::nullopt;
 }
 
 std::FILE* OpenStdio(const std::string& utf8, const char* mode) {

@@ -89,6 +89,52 @@ ConsoleRun RunInConsole(const std::wstring& arguments, const std::string& folder
     return run;
 }
 
+struct PipedRun {
+    bool ended = false;  // within the time allowed: nothing waited for a click
+    DWORD exitCode = 0;
+    std::string err;
+};
+
+// Runs the tool with its standard output and error on pipes; `readOut`
+// bytes of the output are read, then the reading end is closed, as `more`
+// or `head` closes it once it has what it shows.
+PipedRun RunPiped(const std::wstring& arguments, const std::string& folder, size_t readOut) {
+    PipedRun run;
+    SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+    HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
+    EXPECT_TRUE(CreatePipe(&outRead, &outWrite, &inherited, 0));
+    EXPECT_TRUE(CreatePipe(&errRead, &errWrite, &inherited, 1 << 16));
+    platform::UniqueKernelObject out(outRead), outEnd(outWrite), err(errRead), errEnd(errWrite);
+    SetHandleInformation(out.get(), HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(err.get(), HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = outEnd.get();
+    startup.hStdError = errEnd.get();
+    std::wstring command = L"\"" + Wide(ToolPath()) + L"\" " + arguments;
+    PROCESS_INFORMATION started = {};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                        Wide(folder).c_str(), &startup, &started)) {
+        ADD_FAILURE() << "cannot start the tool: error " << GetLastError();
+        return run;
+    }
+    platform::UniqueKernelObject process(started.hProcess), thread(started.hThread);
+    outEnd.reset();
+    errEnd.reset();
+    std::string taken;
+    char block[256];
+    DWORD got = 0;
+    while (taken.size() < readOut && ReadFile(out.get(), block, sizeof block, &got, nullptr) && got > 0)
+        taken.append(block, got);
+    out.reset();
+    run.ended = WaitForSingleObject(process.get(), 30000) == WAIT_OBJECT_0;
+    if (!run.ended) TerminateProcess(process.get(), 99);
+    GetExitCodeProcess(process.get(), &run.exitCode);
+    while (ReadFile(err.get(), block, sizeof block, &got, nullptr) && got > 0) run.err.append(block, got);
+    return run;
+}
+
 class ToolOnConsole : public ToolOnSample {
 protected:
     void SetUp() override {
@@ -167,6 +213,56 @@ TEST_F(ToolOnConsole, FilesOfAnyNameAreWrittenAndReadAgain) {
     EXPECT_EQ(info.exitCode, 0u);
     EXPECT_NE(info.screen.find(L"records:  301"), std::wstring::npos) << info.screen;
     EXPECT_NE(info.screen.find(L"\u8272\\\u8272.pal"), std::wstring::npos) << info.screen;
+}
+
+// A path longer than MAX_PATH, which the program's manifest allows.
+TEST_F(ToolOnConsole, APathLongerThanMaxPathIsWrittenAndRead) {
+    std::wstring folder = Wide(dir_.Path());
+    std::wstring relative;
+    for (int i = 0; i < 6; ++i) {
+        const std::wstring part =
+            L"folder-with-a-long-name-" + std::to_wstring(i) + L"-abcdefghijklmnopqrstuvwxyz";
+        folder += L"\\" + part;
+        relative += (relative.empty() ? L"" : L"\\") + part;
+        ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr)) << GetLastError();
+    }
+    const std::wstring file = relative + L"\\the-sample-palette-once-more.pal";
+    ASSERT_GT(folder.size() + 32, static_cast<size_t>(MAX_PATH));
+    EXPECT_EQ(RunInConsole(L"convert sample.pal \"" + file + L"\" --layout 2k7", dir_.Path()).exitCode, 0u);
+    ConsoleRun info = RunInConsole(L"info \"" + file + L"\"", dir_.Path());
+    EXPECT_EQ(info.exitCode, 0u);
+    EXPECT_NE(info.screen.find(L"records:  301"), std::wstring::npos) << info.screen;
+}
+
+// A printer that the library's Print could not open is the command's own
+// failure, at once: the library's box would wait for a click.
+TEST_F(ToolOnConsole, APrinterThatCannotBeUsedIsOneLine) {
+    const struct {
+        const wchar_t* printer;
+        std::string sentence;
+    } cases[] = {
+        {L"No Such Printer", "tintpal: cannot print on No Such Printer: no such printer"},
+        {L"Proof \u8272",
+         "tintpal: cannot print on Proof \xe8\x89\xb2: the library can pass it only in the system's ANSI "
+         "code "
+         "page, as Windows-1252 writes it"},
+    };
+    for (const auto& c : cases) {
+        PipedRun run =
+            RunPiped(L"print sample.pal --printer-name \"" + std::wstring(c.printer) + L"\"", dir_.Path(), 0);
+        EXPECT_TRUE(run.ended) << "the tool waited";
+        EXPECT_EQ(run.exitCode, 1u);
+        EXPECT_NE(run.err.find(c.sentence), std::string::npos) << run.err;
+    }
+}
+
+// A reader that stops reading ends the tool quietly, as SIGPIPE does on
+// Linux.
+TEST_F(ToolOnConsole, AClosedPipeEndsTheToolQuietly) {
+    PipedRun run = RunPiped(L"list sample.pal", dir_.Path(), 100);
+    EXPECT_TRUE(run.ended);
+    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_EQ(run.err, "");
 }
 
 }  // namespace

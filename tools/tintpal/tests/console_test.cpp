@@ -219,12 +219,14 @@ TEST_F(ToolOnConsole, FilesOfAnyNameAreWrittenAndReadAgain) {
 TEST_F(ToolOnConsole, APathLongerThanMaxPathIsWrittenAndRead) {
     std::wstring folder = Wide(dir_.Path());
     std::wstring relative;
+    std::vector<std::wstring> made;
     for (int i = 0; i < 6; ++i) {
         const std::wstring part =
             L"folder-with-a-long-name-" + std::to_wstring(i) + L"-abcdefghijklmnopqrstuvwxyz";
         folder += L"\\" + part;
         relative += (relative.empty() ? L"" : L"\\") + part;
         ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr)) << GetLastError();
+        made.push_back(folder);
     }
     const std::wstring file = relative + L"\\the-sample-palette-once-more.pal";
     ASSERT_GT(folder.size() + 32, static_cast<size_t>(MAX_PATH));
@@ -232,6 +234,9 @@ TEST_F(ToolOnConsole, APathLongerThanMaxPathIsWrittenAndRead) {
     ConsoleRun info = RunInConsole(L"info \"" + file + L"\"", dir_.Path());
     EXPECT_EQ(info.exitCode, 0u);
     EXPECT_NE(info.screen.find(L"records:  301"), std::wstring::npos) << info.screen;
+    // The C library's removal of the test's folder stops at MAX_PATH.
+    EXPECT_TRUE(DeleteFileW((folder + L"\\the-sample-palette-once-more.pal").c_str()));
+    for (auto at = made.rbegin(); at != made.rend(); ++at) EXPECT_TRUE(RemoveDirectoryW(at->c_str()));
 }
 
 // A printer that the library's Print could not open is the command's own

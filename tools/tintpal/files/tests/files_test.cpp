@@ -80,6 +80,8 @@ public:
         SetTemporaryFolder(EnvironmentTextOf(Scratch()));
     }
     ~CaseFolder() {
+        // Windows removes no file that another program holds.
+        held.reset();
         if (previous_) {
             SetTemporaryFolder(*previous_);
         } else {

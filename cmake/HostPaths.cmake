@@ -9,6 +9,9 @@
 #     scripts/install-deps in build/host-sources/ from Debian's source
 #     package of the version installed natively, whose binary package
 #     serves Linux programs only.
+#   The prefix of Little CMS and libxml2 built as static mingw-w64
+#     libraries by scripts/install-deps, in build/host-sources/, from
+#     Debian's source packages of the versions installed natively.
 #   mingw-w64's target folder: the only root in which the mingw build looks
 #     for libraries, headers and packages.
 set(TINTPAL_HOST_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH
@@ -18,5 +21,8 @@ set(TINTPAL_HOST_HEADER_LIBRARIES /usr/include CACHE PATH
 get_filename_component(staged_httplib ${CMAKE_CURRENT_LIST_DIR}/../build/host-sources/cpp-httplib ABSOLUTE)
 set(TINTPAL_HOST_HTTPLIB_HEADER_DIR ${staged_httplib} CACHE PATH
   "Folder holding cpp-httplib's single header httplib.h for the cross builds")
+get_filename_component(staged_mingw_libraries ${CMAKE_CURRENT_LIST_DIR}/../build/host-sources/mingw-prefix ABSOLUTE)
+set(TINTPAL_HOST_MINGW_LIBRARIES ${staged_mingw_libraries} CACHE PATH
+  "Prefix of Little CMS and libxml2 built for mingw-w64, for the mingw build")
 set(TINTPAL_HOST_MINGW_ROOT /usr/x86_64-w64-mingw32 CACHE PATH
   "mingw-w64's target folder, the find root of the mingw build")

@@ -63,13 +63,13 @@ void Match(const MatchOptions& options) {
         std::vector<NearColour> nearest = NearestColours(labs, query.lab, static_cast<size_t>(options.count));
         if (options.format == "json") {
             nlohmann::ordered_json matches = nlohmann::ordered_json::array();
-            for (const NearColour& near : nearest) {
-                const PR_PALETTE_RECORD_V3& record = palette->GetData()[indexes[near.position]];
-                matches.push_back({{"index", indexes[near.position]},
+            for (const NearColour& found : nearest) {
+                const PR_PALETTE_RECORD_V3& record = palette->GetData()[indexes[found.position]];
+                matches.push_back({{"index", indexes[found.position]},
                                    {"name", Utf8FromCp1252(NameOf(record))},
                                    {"rgb", {record.red, record.green, record.blue}},
-                                   {"lab", LabJson(labs[near.position])},
-                                   {"delta_e", near.deltaE}});
+                                   {"lab", LabJson(labs[found.position])},
+                                   {"delta_e", found.deltaE}});
             }
             answers.push_back({{"colour", query.text}, {"lab", LabJson(query.lab)}, {"matches", matches}});
             continue;
@@ -77,9 +77,9 @@ void Match(const MatchOptions& options) {
         PrintText(stdout, "%s  Lab %.2f %.2f %.2f\n", query.text.c_str(), query.lab.L, query.lab.a,
                   query.lab.b);
         PrintText(stdout, "  %7s  %6s  %-11s  %s\n", "dE00", "index", "rgb", "name");
-        for (const NearColour& near : nearest) {
-            const PR_PALETTE_RECORD_V3& record = palette->GetData()[indexes[near.position]];
-            PrintText(stdout, "  %7.2f  %6d  %3u %3u %3u  %s\n", near.deltaE, indexes[near.position],
+        for (const NearColour& found : nearest) {
+            const PR_PALETTE_RECORD_V3& record = palette->GetData()[indexes[found.position]];
+            PrintText(stdout, "  %7.2f  %6d  %3u %3u %3u  %s\n", found.deltaE, indexes[found.position],
                       record.red, record.green, record.blue, QuotedName(NameOf(record)).c_str());
         }
         if (nearest.front().deltaE > kCloseMatch)

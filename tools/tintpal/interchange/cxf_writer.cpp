@@ -9,6 +9,7 @@
 #include "palette_names.h"
 #include "record_numbers.h"
 #include "text_encoding.h"
+#include "utc_time.h"
 #include "xml_owners.h"
 
 namespace tool {
@@ -47,9 +48,7 @@ private:
 
 // xs:dateTime of now, in UTC.
 std::string CreationDate() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
+    const std::tm utc = UtcTime(std::time(nullptr));
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
     return text;

@@ -1,48 +1,46 @@
 #include "utf16_text.h"
 
-#include <iconv.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <memory>
-#include <stdexcept>
-#include <type_traits>
 
 #include "text_encoding.h"
+#include "utf16_text_platform.h"
 
 namespace tool {
 namespace {
 
-struct ConverterCloser {
-    void operator()(iconv_t converter) const { iconv_close(converter); }
-};
-using UniqueConverter = std::unique_ptr<std::remove_pointer_t<iconv_t>, ConverterCloser>;
+// The length of the UTF-8 character that `lead` starts, were it valid.
+size_t Utf8Length(unsigned char lead) { return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
 
-// Converts all of `text`; at a sequence that cannot be converted, writes
-// `replacement` and skips `step` bytes.
-std::string Convert(const char* to, const char* from, const std::string& text, const std::string& replacement,
-                    size_t step) {
-    UniqueConverter converter(iconv_open(to, from));
-    if (converter.get() == reinterpret_cast<iconv_t>(-1)) {
-        converter.release();
-        throw std::runtime_error(std::string("the C library cannot convert ") + from + " to " + to);
-    }
+// The length in bytes of the UTF-16BE character at `at`: two units for a
+// high surrogate followed by a low one, else one.
+size_t Utf16Length(const std::string& utf16, size_t at) {
+    const auto unit = [&utf16](size_t i) {
+        return static_cast<unsigned>(static_cast<unsigned char>(utf16[i]) << 8 | static_cast<unsigned char>(utf16[i + 1]));
+    };
+    if (at + 4 > utf16.size()) return 2;
+    const unsigned first = unit(at), second = unit(at + 2);
+    return first >= 0xD800 && first <= 0xDBFF && second >= 0xDC00 && second <= 0xDFFF ? 4 : 2;
+}
+
+// Converts all of `text` with `convert`; when it cannot, character by
+// character, each that cannot be converted written as `replacement` with
+// `step` bytes skipped.
+template <typename Convert, typename Length>
+std::string ConvertAll(const std::string& text, Convert convert, Length length, const std::string& replacement,
+                       size_t step) {
     std::string out;
-    char* in = const_cast<char*>(text.data());
-    size_t inLeft = text.size();
-    char buffer[256];
-    while (inLeft > 0) {
-        char* at = buffer;
-        size_t outLeft = sizeof buffer;
-        size_t result = iconv(converter.get(), &in, &inLeft, &at, &outLeft);
-        out.append(buffer, static_cast<size_t>(at - buffer));
-        if (result != static_cast<size_t>(-1) || errno == E2BIG) continue;
-        // EILSEQ or EINVAL: a unit that starts no character, or text that ends
-        // inside one.
-        out += replacement;
-        size_t skip = std::min(step, inLeft);
-        in += skip;
-        inLeft -= skip;
+    if (convert(text, out)) return out;
+    out.clear();
+    std::string character;
+    for (size_t at = 0; at < text.size();) {
+        const size_t size = std::min(length(text, at), text.size() - at);
+        if (convert(text.substr(at, size), character)) {
+            out += character;
+            at += size;
+        } else {
+            out += replacement;
+            at += std::min(step, text.size() - at);
+        }
     }
     return out;
 }
@@ -50,7 +48,10 @@ std::string Convert(const char* to, const char* from, const std::string& text, c
 }  // namespace
 
 std::string Utf16BeFromUtf8(const std::string& utf8) {
-    return Convert("UTF-16BE", "UTF-8", utf8, std::string("\0?", 2), 1);
+    return ConvertAll(
+        utf8, Utf16BeOfValidUtf8,
+        [](const std::string& text, size_t at) { return Utf8Length(static_cast<unsigned char>(text[at])); },
+        std::string("\0?", 2), 1);
 }
 
 std::string Utf16BeFromCp1252(const std::string& cp1252) {
@@ -67,6 +68,8 @@ std::string Utf16BeFromCp1252(const std::string& cp1252) {
     return out;
 }
 
-std::string Utf8FromUtf16Be(const std::string& utf16) { return Convert("UTF-8", "UTF-16BE", utf16, "?", 2); }
+std::string Utf8FromUtf16Be(const std::string& utf16) {
+    return ConvertAll(utf16, Utf8OfValidUtf16Be, Utf16Length, "?", 2);
+}
 
 }  // namespace tool

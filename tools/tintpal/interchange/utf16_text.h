@@ -1,5 +1,6 @@
 // Names in UTF-16 big-endian, as ASE keeps them, to and from UTF-8 through
-// the C library's iconv.
+// the platform's converters (utf16_text_platform.h), with the same stand-ins
+// on every system for what cannot be converted.
 #pragma once
 
 #include <string>

@@ -2,7 +2,7 @@
 
 namespace tool {
 
-static_assert(sizeof(wchar_t) == 4, "the interchange formats are built where wchar_t holds a code point");
+static_assert(sizeof(wchar_t) >= 2, "a wide character holds a UTF-16 unit");
 
 std::wstring WideFromUtf8(const std::string& utf8) {
     std::wstring wide;
@@ -12,7 +12,12 @@ std::wstring WideFromUtf8(const std::string& utf8) {
         char32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
         for (size_t k = 1; k < length && i + k < utf8.size(); ++k)
             code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-        wide += static_cast<wchar_t>(code);
+        if (code < 0x10000) {
+            wide += static_cast<wchar_t>(code);
+        } else {
+            wide += static_cast<wchar_t>(0xD800 + ((code - 0x10000) >> 10));
+            wide += static_cast<wchar_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+        }
         i += length;
     }
     return wide;

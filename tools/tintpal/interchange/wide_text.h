@@ -1,12 +1,15 @@
-// UTF-8 and the wide strings of Little CMS's metadata dictionary (UTF-32 on
-// Linux, where the interchange formats are built).
+// UTF-8 and the wide strings of Little CMS's metadata dictionary and
+// localised text, which it writes and reads one UTF-16 unit per wide
+// character whatever the width of wchar_t (two bytes on Windows, four on
+// Linux): characters beyond U+FFFF are surrogate pairs on every system.
 #pragma once
 
 #include <string>
 
 namespace tool {
 
-// `utf8` must be valid UTF-8 (as Utf8FromCp1252 gives).
+// `utf8` must be valid UTF-8 (as Utf8FromCp1252 gives); one wide character
+// per UTF-16 unit.
 std::wstring WideFromUtf8(const std::string& utf8);
 
 // Each wide character that is no Unicode scalar value (a lone surrogate,

@@ -311,7 +311,8 @@ TEST_F(ToolFailures, BadOptionValuesAreUsageErrorsOfOneLine) {
         {{}, "A subcommand is required" + more},
 #ifdef _WIN32
         {{"frob"},
-         "unknown command 'frob': expected one of info, list, convert, export, import, lookup, serve, print"},
+         "unknown command 'frob': expected one of info, list, convert, export, import, lookup, serve, match, "
+         "print"},
 #else
         {{"frob"},
          "unknown command 'frob': expected one of info, list, convert, export, import, lookup, serve, "

@@ -113,7 +113,6 @@ TEST_F(ToolOnSample, LookupAnswersAsTheLibraryDoes) {
     EXPECT_NE(device.out.find(answer(ink4)), std::string::npos);
 }
 
-#ifndef _WIN32
 // Pairs of the sample palette's records of ink 4 and the records of the
 // palette file at `path`, which must hold one for each, in the same order.
 static std::vector<std::pair<PR_PALETTE_RECORD_V3, PR_PALETTE_RECORD_V3>> Ink4RecordsBeside(
@@ -280,24 +279,30 @@ TEST_F(ToolOnSample, MatchGivesTheNearestRecordsAsTableAndJson) {
         EXPECT_NE(bad.err.find(std::string("bad colour '") + colour + "'"), std::string::npos) << bad.err;
     }
 }
-#else
-TEST_F(ToolOnSample, InterchangeFormatsAndMatchSayTheyAreNative) {
+
+#ifdef _WIN32
+// The Windows build writes every format and matches colours; drawing pages
+// is the one thing it leaves to the native build (it prints them).
+TEST_F(ToolOnSample, OnlyRenderSaysItIsNative) {
     const struct {
         std::vector<std::string> arguments;
-        std::string message;
+        int exitCode;
+        std::string err;
     } cases[] = {
-        {{"export", palette_, dir_.File("x.ase")}, "tintpal: the ase format exists in the native build only"},
-        {{"import", dir_.File("x.gpl"), dir_.File("x.pal")},
-         "tintpal: the gpl format exists in the native build only"},
-        {{"export", palette_, dir_.File("x.txt"), "--format", "icc"},
-         "tintpal: the icc format exists in the native build only"},
-        {{"match", palette_, "#FFFFFF"}, "tintpal: the match command exists in the native build only"},
+        {{"export", palette_, dir_.File("x.ase")}, 0, ""},
+        {{"export", palette_, dir_.File("x.gpl")}, 0, ""},
+        {{"export", palette_, dir_.File("x.cxf")}, 0, ""},
+        {{"export", palette_, dir_.File("x.txt"), "--format", "icc", "--ink", "4"}, 0, ""},
+        {{"match", palette_, "lab:50,10,-20"}, 0, ""},
+        {{"render", palette_, "-o", dir_.File("x.pdf")}, 2,
+         "tintpal: the render command exists in the native build only"},
     };
     for (const auto& c : cases) {
         ToolRun run = Tool(dir_, c.arguments);
-        EXPECT_EQ(run.exitCode, 2);
-        EXPECT_EQ(run.err.rfind(c.message, 0), 0u) << run.err;
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments[0] << " " << run.err;
+        EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
     }
-    EXPECT_FALSE(FileExists(dir_.File("x.ase")));
+    EXPECT_NE(ReadFileBytes(dir_.File("x.txt")).find("acsp"), std::string::npos);
+    EXPECT_FALSE(FileExists(dir_.File("x.pdf")));
 }
 #endif

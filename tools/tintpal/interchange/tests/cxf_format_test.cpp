@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <libxml/parser.h>
+#include <libxml/xmlIO.h>
+#include <libxml/xmlschemas.h>
+
+#include <memory>
 
 #include "format_error.h"
 #include "interchange_fixtures.h"
@@ -31,20 +35,33 @@ std::string OtherCxf(const std::string& objects, const std::string& conditions =
            objects + "</ObjectCollection>\n" + conditions + "</Resources>\n</CxF>\n";
 }
 
-// Validates a file written from the test selection against `schema` with
-// xmllint; a failure names what xmllint said.
+// Validates the document written from the test selection against `schema`
+// with libxml2's schema validator (xmllint's), in this process so that the
+// Windows build checks its own output too; nothing is fetched from a
+// network. A failure names what the validator said.
 void ExpectWrittenFileValid(const std::string& schema) {
-    TempDir folder;
-    const std::string file = folder.File("palette.cxf");
-    WriteFileBytes(file, WriteCxf(TestSelection()));
-    const std::string command = "xmllint --noout --nonet --schema '" + schema + "' '" + file + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char chunk[256];
-    while (size_t got = std::fread(chunk, 1, sizeof chunk, pipe)) output.append(chunk, got);
-    EXPECT_EQ(pclose(pipe), 0) << output;
-    EXPECT_NE(output.find("validates"), std::string::npos) << output;
+    xmlSetExternalEntityLoader(xmlNoNetExternalEntityLoader);
+    std::string messages;
+    const auto collect = [](void* into, xmlErrorPtr error) {
+        *static_cast<std::string*>(into) += std::string(error->message ? error->message : "?") + "\n";
+    };
+    const std::unique_ptr<xmlSchemaParserCtxt, void (*)(xmlSchemaParserCtxtPtr)> parser(
+        xmlSchemaNewParserCtxt(schema.c_str()), xmlSchemaFreeParserCtxt);
+    ASSERT_TRUE(parser);
+    xmlSchemaSetParserStructuredErrors(parser.get(), collect, &messages);
+    const std::unique_ptr<xmlSchema, void (*)(xmlSchemaPtr)> parsed(xmlSchemaParse(parser.get()), xmlSchemaFree);
+    ASSERT_TRUE(parsed) << schema << ": " << messages;
+    const std::unique_ptr<xmlSchemaValidCtxt, void (*)(xmlSchemaValidCtxtPtr)> validator(
+        xmlSchemaNewValidCtxt(parsed.get()), xmlSchemaFreeValidCtxt);
+    ASSERT_TRUE(validator);
+    xmlSchemaSetValidStructuredErrors(validator.get(), collect, &messages);
+    const std::string xml = WriteCxf(TestSelection());
+    const std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> document(
+        xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "palette.cxf", nullptr, XML_PARSE_NONET),
+        xmlFreeDoc);
+    ASSERT_TRUE(document) << messages;
+    EXPECT_EQ(xmlSchemaValidateDoc(validator.get(), document.get()), 0) << messages;
+    EXPECT_EQ(messages, "");
 }
 
 TEST(CxfFormat, WrittenFileIsValidAgainstItsSchema) {

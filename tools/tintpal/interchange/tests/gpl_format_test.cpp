@@ -21,8 +21,11 @@ TEST(GplFormat, WritesHeaderAndOneColourALineInUtf8) {
               "255 0 10\tCaf\xC3\xA9\n1 2 3\t\n4 5 6\ttwo  lines\n");
 }
 
+#ifndef _WIN32
 // Pillow's reader of GIMP palettes, which takes at most 256 lines of up to
-// 100 bytes each and counts the header lines among them.
+// 100 bytes each and counts the header lines among them. Python is the build
+// machine's, which a program under Wine cannot start; the parity suite shows
+// that the Windows tool writes the same bytes.
 TEST(GplFormat, PillowReadsOurColours) {
     TempDir dir;
     const ExportSelection selection = ManyColours(250);
@@ -44,6 +47,7 @@ TEST(GplFormat, PillowReadsOurColours) {
     // Name: and Columns: take the first two of Pillow's 256 entries.
     EXPECT_EQ(ReadFileBytes(out).substr(2 * 3 * 2, expected.size()), expected);
 }
+#endif
 
 TEST(GplFormat, ReadsForgivingly) {
     const std::string file =

@@ -324,11 +324,17 @@ TEST(TextEncoding, TextConvertsBetweenWindows1252AndUtf8) {
     }
 
     // Every byte past ASCII that the code page defines comes back as it
-    // was; the five it leaves undefined become '?'.
+    // was; the five it leaves undefined become '?', and so do the C1
+    // control characters of those numbers.
     for (int byte = 0x80; byte < 0x100; ++byte) {
         const std::string one(1, static_cast<char>(byte));
         const std::string utf8 = tool::Utf8FromCp1252(one);
         const bool undefined = byte == 0x81 || byte == 0x8d || byte == 0x8f || byte == 0x90 || byte == 0x9d;
+        if (undefined) {
+            int replaced = 0;
+            EXPECT_EQ(tool::Cp1252FromUtf8("\xc2" + std::string(1, static_cast<char>(byte)), replaced), "?") << byte;
+            EXPECT_EQ(replaced, 1) << byte;
+        }
         int replaced = 0;
         EXPECT_EQ(tool::Cp1252FromUtf8(utf8, replaced), undefined ? "?" : one) << byte;
         EXPECT_EQ(utf8 == "?", undefined) << byte;

@@ -78,47 +78,66 @@ TEST_F(ServeConsole, ServesEditsSavesAndWarnsOfUnsavedEditsOnCtrlC) {
     EXPECT_EQ(page->status, 200);
     EXPECT_NE(page->get_header_value("Content-Security-Policy").find("script-src 'self'"), std::string::npos);
 
-    // The Windows build offers what it has, and says where the rest is.
+    // The Windows build offers every format and Lab colours; only the PDF
+    // preview, which it prints instead, is the native build's.
     httplib::Result summary = client.Get("/api/palette", Reading());
     ASSERT_TRUE(summary);
     ASSERT_EQ(summary->status, 200) << summary->body;
     const Json features = Json::parse(summary->body)["features"];
     EXPECT_EQ(Json::parse(summary->body)["count"], 301);
-    EXPECT_EQ(features["match"], false);
-    EXPECT_EQ(features["downloads"], Json::array({"csv"}));
-    EXPECT_EQ(features["native_only_downloads"], Json::array({"ase", "gpl", "cxf", "icc", "pdf"}));
+    EXPECT_EQ(features["match"], true);
+    EXPECT_EQ(features["lab_colours"], true);
+    EXPECT_EQ(features["downloads"], Json::array({"csv", "ase", "gpl", "cxf", "icc"}));
+    EXPECT_EQ(features["native_only_downloads"], Json::array({"pdf"}));
 
-    struct Refused {
-        std::string path;
-        Json body;
-        int status;
+    httplib::Result pdf = client.Post("/api/download", Writing(), R"({"format":"pdf"})", "application/json");
+    ASSERT_TRUE(pdf);
+    EXPECT_EQ(pdf->status, 404);
+    EXPECT_NE(Json::parse(pdf->body)["error"].get<std::string>().find("native build only"), std::string::npos)
+        << pdf->body;
+
+    // Each format downloads the records of ink 4 (one settings combination,
+    // as an ICC profile needs) as its content type, with its mark where the
+    // format puts it: an ICC profile carries "acsp" at byte 36.
+    const ToolRun ink4 = Tool(dir_, {"list", path_, "--ink", "4", "--format", "json"});
+    ASSERT_EQ(ink4.exitCode, 0) << ink4.err;
+    Json indexes = Json::array();
+    for (const Json& record : Json::parse(ink4.out)) indexes.push_back(record["index"]);
+    ASSERT_FALSE(indexes.empty());
+    const struct {
+        std::string format, contentType, mark;
+        size_t at;
+    } downloads[] = {
+        {"csv", "text/csv", "PRINTER,", 0},
+        {"ase", "application/octet-stream", "ASEF", 0},
+        {"gpl", "application/octet-stream", "GIMP Palette\n", 0},
+        {"cxf", "application/octet-stream", "<?xml", 0},
+        {"icc", "application/octet-stream", "acsp", 36},
     };
-    const Refused nativeOnly[] = {
-        {"/api/download", {{"format", "icc"}}, 404},
-        {"/api/download", {{"format", "pdf"}}, 404},
-        {"/api/ask", {{"colour", "lab:50,10,-20"}}, 400},
-    };
-    for (const Refused& refused : nativeOnly) {
-        SCOPED_TRACE(refused.body.dump());
-        httplib::Result answer =
-            client.Post(refused.path.c_str(), Writing(), refused.body.dump(), "application/json");
-        ASSERT_TRUE(answer);
-        EXPECT_EQ(answer->status, refused.status);
-        EXPECT_NE(Json::parse(answer->body)["error"].get<std::string>().find("native build only"),
-                  std::string::npos)
-            << answer->body;
+    for (const auto& d : downloads) {
+        SCOPED_TRACE(d.format);
+        httplib::Result got = client.Post("/api/download", Writing(), Json{{"format", d.format}, {"records", indexes}}.dump(),
+                                          "application/json");
+        ASSERT_TRUE(got);
+        ASSERT_EQ(got->status, 200) << got->body;
+        EXPECT_EQ(got->get_header_value("Content-Type").rfind(d.contentType, 0), 0u)
+            << got->get_header_value("Content-Type");
+        EXPECT_EQ(got->body.compare(d.at, d.mark.size(), d.mark), 0) << got->body.substr(0, 64);
     }
 
-    httplib::Result csv = client.Post("/api/download", Writing(), R"({"format":"csv"})", "application/json");
-    ASSERT_TRUE(csv);
-    EXPECT_EQ(csv->status, 200);
-    EXPECT_EQ(csv->get_header_value("Content-Type"), "text/csv");
-
-    httplib::Result asked = client.Post("/api/ask", Writing(), R"({"colour":"#6DD5D5"})", "application/json");
-    ASSERT_TRUE(asked);
-    ASSERT_EQ(asked->status, 200) << asked->body;
-    EXPECT_TRUE(Json::parse(asked->body).contains("lookup"));
-    EXPECT_FALSE(Json::parse(asked->body).contains("matches"));
+    // A colour as RGB and as Lab: the driver's lookup and the nearest records.
+    for (const char* colour : {"#6DD5D5", "lab:50,10,-20"}) {
+        SCOPED_TRACE(colour);
+        httplib::Result asked =
+            client.Post("/api/ask", Writing(), Json{{"colour", colour}}.dump(), "application/json");
+        ASSERT_TRUE(asked);
+        ASSERT_EQ(asked->status, 200) << asked->body;
+        const Json answer = Json::parse(asked->body);
+        EXPECT_TRUE(answer.contains("lookup")) << asked->body;
+        ASSERT_TRUE(answer.contains("matches")) << asked->body;
+        EXPECT_FALSE(answer["matches"].empty()) << asked->body;
+        EXPECT_EQ(answer["lab"].size(), 3u) << asked->body;
+    }
 
     const Json renamed = {{"name", "Saved Under Wine"}, {"rgb", {10, 20, 30}}};
     httplib::Result edited = client.Patch("/api/records/2", Writing(), renamed.dump(), "application/json");

@@ -16,9 +16,7 @@ it wrote:
   transcendental functions: ΔE00 (Little CMS's cmsCIE2000DeltaE, on pow,
   atan2, sin, cos and exp) may differ there between glibc and mingw-w64's
   runtime, and such numbers must agree to 1e-12 (reported with how many);
-- tables and messages as text: the Windows tool writes them in Windows-1252,
-  as the palette keeps its names, and the native tool in UTF-8; both must
-  read as the same characters;
+- tables and messages byte for byte: both tools write UTF-8;
 - line ends: the Windows tool ends the lines of its standard output and
   error with CR LF, as Windows programs do in files and pipes, and every
   line must; written files have the same bytes on both systems.
@@ -36,7 +34,6 @@ WINEPREFIX must name the prefix that scripts/wine-env prepared. Prints
 each command line and whether the two tools agreed; exits 1 if they
 differed on any.
 """
-import codecs
 import json
 import math
 import os
@@ -60,9 +57,9 @@ COLOURS = ["#336699", "120,40,200", "lab:50,10,-20", "lab:0,0,0"]
 # combination), in Windows-1252.
 NAMES = [b"Cr\xe8me \xc9clat", b"\x80uro Gr\xfcn", b"Undefined \x81\x8d", b"Stra\xdfe \xbd"]
 
-# The command lines, in order: each with what its standard output is (JSON
-# in UTF-8, or text in the platform's encoding). The exports' files are the
-# imports' inputs.
+# The command lines, in order: each with what its standard output is (JSON,
+# whose numbers may differ in their last bits, or text). The exports' files
+# are the imports' inputs.
 COMMANDS = [
     (["import", "sample-palette.csv", "sample.pal", "--layout", "current"], "text"),
     (["info", "sample.pal"], "text"),
@@ -118,15 +115,6 @@ def named_csv():
     return b"\n".join([header] + renamed) + b"\n"
 
 
-# The five bytes that Windows-1252 leaves undefined, which Python's codec
-# refuses: the native tool shows them as '?'.
-def undefined_as_question_mark(error):
-    return "?", error.start + 1
-
-
-codecs.register_error("tintpal-undefined", undefined_as_question_mark)
-
-
 def masked(name, data):
     """A written file without what says when and on which system it was made."""
     if name.endswith((".icc", ".icm")) and len(data) >= 128:
@@ -145,19 +133,13 @@ def run(command, folder):
     return done.returncode, done.stdout, done.stderr
 
 
-def windows_text(data, encoding, what):
-    """The Windows tool's output as the native tool would write it, or a
+def windows_text(data, what):
+    """The Windows tool's output with the native tool's line ends, or a
     reason why it cannot be."""
     lone = re.search(rb"(?<!\r)\n", data)
     if lone:
         return None, f"{what}: a line ends in LF alone at byte {lone.start()}"
-    data = data.replace(b"\r\n", b"\n")
-    if encoding == "json":
-        return data, None
-    try:
-        return data.decode("cp1252", errors="tintpal-undefined").encode("utf-8"), None
-    except UnicodeDecodeError as error:
-        return None, f"{what}: not Windows-1252: {error}"
+    return data.replace(b"\r\n", b"\n"), None
 
 
 def unequal_numbers(a, b, path="$"):
@@ -194,8 +176,7 @@ def compare(arguments, encoding, native, windows, native_files, windows_files):
         problems.append(f"exit code: native {native[0]}, windows {windows[0]}")
     for what, ours, theirs in (("standard output", native[1], windows[1]),
                                ("standard error", native[2], windows[2])):
-        theirs, problem = windows_text(theirs, "json" if what == "standard output" and encoding == "json"
-                                       else "text", what)
+        theirs, problem = windows_text(theirs, what)
         if problem:
             problems.append(problem)
         elif ours != theirs and encoding == "json" and what == "standard output":

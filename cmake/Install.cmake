@@ -1,7 +1,9 @@
 # What `cmake --install` puts into a prefix, in two components: runtime
 # (the library, the programs, and the references of the tool and of
 # spoolbypass) and development (the header, the import library, the CMake
-# package tintpal::tintpal and the driver integrator's document).
+# package tintpal::tintpal and the driver integrator's document); the
+# Windows builds add a third, symbols (the PDB of tintpal.dll, the debug
+# files of the programs).
 #
 # The SDK comes from the native build and from the Microsoft-ABI build,
 # whose tintpal.dll and tintpal.lib are the ones to ship. The mingw build,
@@ -56,3 +58,9 @@ foreach(program tintpal_tool spoolbypass)
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/docs/tintpal-tool.md ${PROJECT_SOURCE_DIR}/docs/spoolbypass.md
   DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT runtime)
+# The symbols of the Windows modules that ship (cmake/WindowsSymbols.cmake)
+# beside them, in a component of their own: the Windows ZIP leaves them out.
+get_property(symbol_files GLOBAL PROPERTY TINTPAL_SYMBOL_FILES)
+if(symbol_files)
+  install(FILES ${symbol_files} DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT symbols)
+endif()

@@ -13,6 +13,11 @@ namespace tintpal {
 
 namespace {
 
+// WCHAR is wchar_t in mingw's headers and char16_t in Wine's (the
+// Microsoft-ABI build): UTF-16 either way, held here as std::wstring.
+static_assert(sizeof(WCHAR) == sizeof(wchar_t), "UTF-16 in both");
+const WCHAR* Units(const std::wstring& text) { return reinterpret_cast<const WCHAR*>(text.c_str()); }
+
 // The errno value for a system error code, so that callers on both systems
 // tell causes apart the same way.
 int ErrnoOf(DWORD error) {
@@ -64,7 +69,7 @@ std::wstring WideOfAnsi(const char* text) {
     const int size = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
     if (size <= 1) return std::wstring();
     std::wstring wide(static_cast<size_t>(size - 1), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text, -1, &wide[0], size);
+    MultiByteToWideChar(CP_ACP, 0, text, -1, reinterpret_cast<WCHAR*>(&wide[0]), size);
     return wide;
 }
 
@@ -98,7 +103,7 @@ platform::UniqueFile NewTemporaryFile(const std::wstring& folder, std::wstring& 
         std::swprintf(part, 16, L"\\tpl%04X.tmp", ++counter & 0xFFFF);
         name = folder + part;
         platform::UniqueFile file(
-            CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+            CreateFileW(Units(name), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (file || GetLastError() != ERROR_FILE_EXISTS) return file;
     }
     SetLastError(ERROR_FILE_EXISTS);
@@ -112,7 +117,7 @@ FILE* OpenSharedRead(const char* path) { return OpenSharedRead(WideOfAnsi(path))
 // CreateFile rather than _fsopen: its error code tells a file that another
 // program holds from one that may not be read.
 FILE* OpenSharedRead(const std::wstring& path) {
-    platform::UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    platform::UniqueFile file(CreateFileW(Units(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                           FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
         errno = ErrnoOf(GetLastError());
@@ -128,7 +133,7 @@ bool ReplacingFile::Begin(const std::wstring& target) {
     // Holding the target with no sharing proves that nobody else has it open
     // and keeps it that way until it is replaced.
     targetLock_.reset(
-        CreateFileW(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        CreateFileW(Units(target), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!targetLock_) {
         DWORD error = GetLastError();
         if (error != ERROR_FILE_NOT_FOUND) return Fail(ErrnoOf(error));
@@ -160,7 +165,7 @@ int ReplacingFile::FlushToDisk(FILE* stream) {
 
 // MOVEFILE_WRITE_THROUGH returns only once the move is on the disk.
 int ReplacingFile::MoveOver(const std::wstring& temp, const std::wstring& target) {
-    if (MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0)
+    if (MoveFileExW(Units(temp), Units(target), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0)
         return 0;
     return ErrnoOf(GetLastError());
 }

@@ -28,6 +28,14 @@ std::string Cause(int error) {
             return "it is a folder";
         case ELOOP:
             return "too many symbolic links";
+        case ENAMETOOLONG:
+            return "the path is too long";
+        case ENOTDIR:
+            return "a part of the path is not a folder";
+        case EEXIST:
+            return "a file of that name is in the way";
+        case ENOMEM:
+            return "out of memory";
         default:
             return std::strerror(error);
     }

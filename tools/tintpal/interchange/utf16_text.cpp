@@ -15,7 +15,8 @@ size_t Utf8Length(unsigned char lead) { return lead < 0x80 ? 1 : lead < 0xE0 ? 2
 // high surrogate followed by a low one, else one.
 size_t Utf16Length(const std::string& utf16, size_t at) {
     const auto unit = [&utf16](size_t i) {
-        return static_cast<unsigned>(static_cast<unsigned char>(utf16[i]) << 8 | static_cast<unsigned char>(utf16[i + 1]));
+        return static_cast<unsigned>(static_cast<unsigned char>(utf16[i]) << 8 |
+                                     static_cast<unsigned char>(utf16[i + 1]));
     };
     if (at + 4 > utf16.size()) return 2;
     const unsigned first = unit(at), second = unit(at + 2);
@@ -26,8 +27,8 @@ size_t Utf16Length(const std::string& utf16, size_t at) {
 // character, each that cannot be converted written as `replacement` with
 // `step` bytes skipped.
 template <typename Convert, typename Length>
-std::string ConvertAll(const std::string& text, Convert convert, Length length, const std::string& replacement,
-                       size_t step) {
+std::string ConvertAll(const std::string& text, Convert convert, Length length,
+                       const std::string& replacement, size_t step) {
     std::string out;
     if (convert(text, out)) return out;
     out.clear();

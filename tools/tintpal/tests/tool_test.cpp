@@ -294,7 +294,8 @@ TEST_F(ToolOnSample, OnlyRenderSaysItIsNative) {
         {{"export", palette_, dir_.File("x.cxf")}, 0, ""},
         {{"export", palette_, dir_.File("x.txt"), "--format", "icc", "--ink", "4"}, 0, ""},
         {{"match", palette_, "lab:50,10,-20"}, 0, ""},
-        {{"render", palette_, "-o", dir_.File("x.pdf")}, 2,
+        {{"render", palette_, "-o", dir_.File("x.pdf")},
+         2,
          "tintpal: the render command exists in the native build only"},
     };
     for (const auto& c : cases) {

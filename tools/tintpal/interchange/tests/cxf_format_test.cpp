@@ -1,7 +1,6 @@
 #include "cxf_format.h"
 
 #include <gtest/gtest.h>
-
 #include <libxml/parser.h>
 #include <libxml/xmlIO.h>
 #include <libxml/xmlschemas.h>
@@ -49,7 +48,8 @@ void ExpectWrittenFileValid(const std::string& schema) {
         xmlSchemaNewParserCtxt(schema.c_str()), xmlSchemaFreeParserCtxt);
     ASSERT_TRUE(parser);
     xmlSchemaSetParserStructuredErrors(parser.get(), collect, &messages);
-    const std::unique_ptr<xmlSchema, void (*)(xmlSchemaPtr)> parsed(xmlSchemaParse(parser.get()), xmlSchemaFree);
+    const std::unique_ptr<xmlSchema, void (*)(xmlSchemaPtr)> parsed(xmlSchemaParse(parser.get()),
+                                                                    xmlSchemaFree);
     ASSERT_TRUE(parsed) << schema << ": " << messages;
     const std::unique_ptr<xmlSchemaValidCtxt, void (*)(xmlSchemaValidCtxtPtr)> validator(
         xmlSchemaNewValidCtxt(parsed.get()), xmlSchemaFreeValidCtxt);

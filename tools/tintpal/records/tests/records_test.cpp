@@ -332,7 +332,8 @@ TEST(TextEncoding, TextConvertsBetweenWindows1252AndUtf8) {
         const bool undefined = byte == 0x81 || byte == 0x8d || byte == 0x8f || byte == 0x90 || byte == 0x9d;
         if (undefined) {
             int replaced = 0;
-            EXPECT_EQ(tool::Cp1252FromUtf8("\xc2" + std::string(1, static_cast<char>(byte)), replaced), "?") << byte;
+            EXPECT_EQ(tool::Cp1252FromUtf8("\xc2" + std::string(1, static_cast<char>(byte)), replaced), "?")
+                << byte;
             EXPECT_EQ(replaced, 1) << byte;
         }
         int replaced = 0;

@@ -116,8 +116,9 @@ TEST_F(ServeConsole, ServesEditsSavesAndWarnsOfUnsavedEditsOnCtrlC) {
     };
     for (const auto& d : downloads) {
         SCOPED_TRACE(d.format);
-        httplib::Result got = client.Post("/api/download", Writing(), Json{{"format", d.format}, {"records", indexes}}.dump(),
-                                          "application/json");
+        httplib::Result got =
+            client.Post("/api/download", Writing(), Json{{"format", d.format}, {"records", indexes}}.dump(),
+                        "application/json");
         ASSERT_TRUE(got);
         ASSERT_EQ(got->status, 200) << got->body;
         EXPECT_EQ(got->get_header_value("Content-Type").rfind(d.contentType, 0), 0u)

@@ -516,7 +516,7 @@ TEST_F(ToolFailures, RenderFailuresNameTheFileAndTheCause) {
          "cannot render " + pdf + ": the printable area of the page is too small for one swatch tile"},
         {{"render", palette_, "-o", pdf, "--printer", "7"},
          palette_ + " has no record with the settings asked for (mode 1 unless --mode)"},
-        {{"render", palette_, "-o", longName}, "cannot write " + longName + ": File name too long"},
+        {{"render", palette_, "-o", longName}, "cannot write " + longName + ": the path is too long"},
     };
     for (const auto& c : cases) {
         ToolRun run = Tool(dir_, c.arguments);

@@ -24,9 +24,9 @@ const FormatCodec& CodecOf(const std::string& name) {
     if (!format || !format->codec)
         throw Failure(kBadUsage, "the " + name + " format is not built into this tool");
     if (!format->Built())
-        throw Failure(
-            kBadUsage,
-            "the " + name + " format exists in the native build only: this build reads and writes CSV");
+        throw Failure(kBadUsage, "the " + name +
+                                     " format is not in this build, which was built without the formats of "
+                                     "other programs: it reads and writes CSV");
     return *format->codec;
 }
 

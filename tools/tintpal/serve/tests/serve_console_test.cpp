@@ -85,8 +85,8 @@ TEST_F(ServeConsole, ServesEditsSavesAndWarnsOfUnsavedEditsOnCtrlC) {
     const Json features = Json::parse(summary->body)["features"];
     EXPECT_EQ(Json::parse(summary->body)["count"], 301);
     EXPECT_EQ(features["match"], false);
-    EXPECT_EQ(features["downloads"], Json::array({"csv"}));
-    EXPECT_EQ(features["native_only_downloads"], Json::array({"ase", "gpl", "cxf", "icc", "pdf"}));
+    EXPECT_EQ(features["downloads"], Json::array({"csv", "pdf"}));
+    EXPECT_EQ(features["native_only_downloads"], Json::array({"ase", "gpl", "cxf", "icc"}));
 
     struct Refused {
         std::string path;
@@ -95,7 +95,6 @@ TEST_F(ServeConsole, ServesEditsSavesAndWarnsOfUnsavedEditsOnCtrlC) {
     };
     const Refused nativeOnly[] = {
         {"/api/download", {{"format", "icc"}}, 404},
-        {"/api/download", {{"format", "pdf"}}, 404},
         {"/api/ask", {{"colour", "lab:50,10,-20"}}, 400},
     };
     for (const Refused& refused : nativeOnly) {
@@ -113,6 +112,14 @@ TEST_F(ServeConsole, ServesEditsSavesAndWarnsOfUnsavedEditsOnCtrlC) {
     ASSERT_TRUE(csv);
     EXPECT_EQ(csv->status, 200);
     EXPECT_EQ(csv->get_header_value("Content-Type"), "text/csv");
+    // The preview: every page, drawn as render draws them.
+    httplib::Result pdf = client.Post("/api/download", Writing(), R"({"format":"pdf"})", "application/json");
+    ASSERT_TRUE(pdf);
+    ASSERT_EQ(pdf->status, 200) << pdf->body;
+    EXPECT_EQ(pdf->get_header_value("Content-Type"), "application/pdf");
+    EXPECT_EQ(pdf->body.compare(0, 5, "%PDF-"), 0);
+    EXPECT_NE(pdf->body.find("/Type /Page /Parent"), std::string::npos);
+    EXPECT_EQ(pdf->body.substr(pdf->body.size() - 6), "%%EOF\n");
 
     httplib::Result asked = client.Post("/api/ask", Writing(), R"({"colour":"#6DD5D5"})", "application/json");
     ASSERT_TRUE(asked);

@@ -57,10 +57,9 @@ void DrawFooter(HDC dc, const PageGeometry& page, const SwatchFooter& footer, co
                 HINSTANCE logos) {
     platform::UniqueDc memory(CreateCompatibleDC(dc));
     platform::UniqueGdiObject<HBITMAP> logo(
-        footer.logoId
-            ? static_cast<HBITMAP>(LoadImageA(logos, MAKEINTRESOURCEA(footer.logoId), IMAGE_BITMAP,
-                                              footer.logoWidth, kLogoHeight, LR_CREATEDIBSECTION))
-            : nullptr);
+        footer.logoId ? static_cast<HBITMAP>(LoadImageA(logos, MAKEINTRESOURCEA(footer.logoId), IMAGE_BITMAP,
+                                                        footer.logoWidth, kLogoHeight, LR_CREATEDIBSECTION))
+                      : nullptr);
     const auto bitmap = Select(memory.get(), logo.get());
     if (logo) {
         // A positive height from the lower edge mirrors the bitmap, whose

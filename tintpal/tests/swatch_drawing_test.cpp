@@ -3,12 +3,13 @@
 // drawing. Windows only.
 #ifdef _WIN32
 
+#include "internal/swatch_drawing.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "internal/swatch_drawing.h"
 #include "testsupport/metafile_recording.h"
 #include "testsupport/print_access.h"
 #include "tintpal.h"
@@ -35,8 +36,8 @@ std::vector<Item> From(const std::vector<Item>& items, size_t first) {
 TEST(SwatchDrawing, DrawsAPageAsPrintDrawsIt) {
     PRINT_PALETTE_DATA job = TestJob();
     HDC printed = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
-    PageGeometry page = LayOutPage(GetDeviceCaps(printed, HORZSIZE), GetDeviceCaps(printed, VERTSIZE), false,
-                                   job.inkType);
+    PageGeometry page =
+        LayOutPage(GetDeviceCaps(printed, HORZSIZE), GetDeviceCaps(printed, VERTSIZE), false, job.inkType);
     // A page and three tiles, the edition's record on page 1: page 2 shows
     // the edition's logo.
     const long long firstPage = page.columns * page.rows;

@@ -24,10 +24,14 @@
 namespace tintpal {
 
 // The two fonts of a sheet, made once for a whole print-out: the large one
-// for the names and the footer lines, the small one for the captions.
+// for the names and the footer lines, the small one for the captions. Print
+// asks for the default quality, which leaves it to the printer; a program
+// that draws on a bitmap of the printer's resolution may ask for glyphs
+// without anti-aliasing, as a printer puts them on paper, whatever the
+// screen's font smoothing.
 class SwatchFonts {
 public:
-    explicit SwatchFonts(const SheetVariant& variant);
+    explicit SwatchFonts(const SheetVariant& variant, BYTE quality = DEFAULT_QUALITY);
 
     HFONT Names() const { return names_.get(); }
     HFONT Captions() const { return captions_.get(); }

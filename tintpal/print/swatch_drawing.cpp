@@ -17,8 +17,8 @@ const COLORREF kCaptionColour = RGB(20, 21, 20);
 int X(long long x) { return static_cast<int>(x); }
 int Y(long long distance) { return static_cast<int>(-distance); }
 
-HFONT MakeFont(int height) {
-    return CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, 0, 0, 0, 0,
+HFONT MakeFont(int height, BYTE quality) {
+    return CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, 0, 0, quality, 0,
                        "Times New Roman");
 }
 
@@ -77,8 +77,9 @@ void DrawFooter(HDC dc, const PageGeometry& page, const SwatchFooter& footer, co
 
 }  // namespace
 
-SwatchFonts::SwatchFonts(const SheetVariant& variant)
-    : names_(MakeFont(variant.largeFontHeight)), captions_(MakeFont(variant.smallFontHeight)) {}
+SwatchFonts::SwatchFonts(const SheetVariant& variant, BYTE quality)
+    : names_(MakeFont(variant.largeFontHeight, quality)),
+      captions_(MakeFont(variant.smallFontHeight, quality)) {}
 
 bool DrawSwatchPage(HDC dc, SwatchPages& pages, const PageGeometry& geometry, const SwatchFonts& fonts,
                     HINSTANCE logos) {

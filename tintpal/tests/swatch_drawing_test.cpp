@@ -74,6 +74,28 @@ TEST(SwatchDrawing, DrawsAPageAsPrintDrawsIt) {
     // The two fonts, and a pen and a brush a tile; all deleted.
     EXPECT_EQ(drawn.objectsMade, 2 + 2 * 3);
     EXPECT_EQ(drawn.objectsLeft, 0);
+    ASSERT_EQ(drawn.fonts.size(), 2u);
+    EXPECT_EQ(drawn.fonts[0].quality, DEFAULT_QUALITY);  // as Print makes them
+}
+
+// A bitmap at the printer's resolution takes its glyphs without smoothing.
+TEST(SwatchDrawing, FontsOfTheQualityAskedFor) {
+    PRINT_PALETTE_DATA job = TestJob();
+    CTintmatchPalette palette;
+    palette.Add(JobRecord(job, "Colour", 1, 2, 3));
+    HDC dc = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+    SetMapMode(dc, MM_LOMETRIC);
+    {
+        PageGeometry page = LayOutPage(200, 260, false, job.inkType);
+        SwatchFonts fonts(page.variant, NONANTIALIASED_QUALITY);
+        SwatchPages pages(palette.GetData(), palette.GetSize(), 1, job, false, page);
+        ASSERT_TRUE(pages.NextPage());
+        EXPECT_TRUE(DrawSwatchPage(dc, pages, page, fonts, GetModuleHandleA("tintpal.dll")));
+    }
+    MetafileRecording drawn = Recorded(dc);
+    ASSERT_EQ(drawn.fonts.size(), 2u);
+    EXPECT_EQ(drawn.fonts[0].quality, NONANTIALIASED_QUALITY);
+    EXPECT_EQ(drawn.fonts[1].quality, NONANTIALIASED_QUALITY);
 }
 
 #endif

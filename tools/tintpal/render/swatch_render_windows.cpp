@@ -24,6 +24,10 @@ using namespace tintpal;
 const double kPointsPerMm = 72.0 / 25.4;
 // The pages of a PDF: images at 600 / 2 dpi.
 const int kPdfReduction = 2;
+// Glyphs on the 600-dpi bitmap as a printer puts them on paper, without
+// anti-aliasing, whatever the screen's font smoothing: averaging the bitmap
+// down smooths them, as it does the swatches' edges.
+const BYTE kBitmapQuality = NONANTIALIASED_QUALITY;
 
 using EnhancedMetafile = platform::UniqueHandle<HENHMETAFILE, DeleteEnhMetaFile>;
 
@@ -74,7 +78,7 @@ private:
     int Png(ByteSink& output) {
         PageBitmap bitmap(request_.paper, plan_.area, kPageDotsPerInch / static_cast<int>(kPngDotsPerInch),
                           outputName_);
-        const SwatchFonts fonts(plan_.geometry.variant);
+        const SwatchFonts fonts(plan_.geometry.variant, kBitmapQuality);
         const int count = EachPage(pages_, request_, [&] { DrawPage(bitmap.Dc(), fonts); });
         const std::string png = EncodePng(bitmap.Reduced(), kPngDotsPerInch, outputName_);
         output.Write(png.data(), png.size());
@@ -84,7 +88,7 @@ private:
     int Pdf(ByteSink& output) {
         PageBitmap bitmap(request_.paper, plan_.area, kPdfReduction, outputName_);
         ImagePdf pdf(output, outputName_);
-        const SwatchFonts fonts(plan_.geometry.variant);
+        const SwatchFonts fonts(plan_.geometry.variant, kBitmapQuality);
         const int count = EachPage(pages_, request_, [&] {
             bitmap.Clear();
             DrawPage(bitmap.Dc(), fonts);

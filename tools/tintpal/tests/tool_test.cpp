@@ -1,7 +1,6 @@
 // The tintpal tool as people run it: each command on the sample palette,
 // its output, exit code and error sentences, and what it wrote read back
-// through the library. Natively and, for every command but render, under
-// Wine.
+// through the library. Natively and under Wine.
 #include <gtest/gtest.h>
 
 #include <cstdio>

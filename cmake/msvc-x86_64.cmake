@@ -41,10 +41,7 @@ string(JOIN " " CMAKE_CXX_FLAGS_INIT
   # Wine's winnt.h declares a function that clang knows as a builtin.
   -D_InterlockedCompareExchange128=__wine_InterlockedCompareExchange128
   # windows.h would define min and max as macros, breaking std::min/max.
-  -DNOMINMAX
-  # Wine's headers make WCHAR char16_t in C++; in this ABI wchar_t is the
-  # 16-bit character that the system's wide calls take, as on Windows.
-  -DWINE_UNICODE_NATIVE)
+  -DNOMINMAX)
 set(CMAKE_RC_FLAGS_INIT "-I ${include}/windows -I ${include}/crt")
 
 # Only the libraries named here: the runtime DLLs of a build with the DLL

@@ -17,7 +17,8 @@ std::string WriteIcc(const ExportSelection& selection);
 
 // Other programs' profiles give names from the named-colour tag (prefix,
 // root, suffix), the colour from its PCS value and the inks from its device
-// colorants /257.
+// colorants /257. The tag table is checked as a whole before Little CMS
+// reads any tag (icc_tag_table.h).
 ImportedPalette ReadIcc(const std::string& bytes, const std::string& source);
 
 }  // namespace tool

@@ -449,5 +449,48 @@ TEST(IccFormat, MalformedProfilesFailNamingTheFileAndOffset) {
     for (const Case& c : cases) EXPECT_EQ(ReadFailure(c.bytes), c.message) << c.what;
 }
 
+TEST(IccFormat, Version2HasTheSameNamedColoursInItsOwnTypesAndNoDictionary) {
+    ExportSelection selection = OneCombination();
+    const ProfileBytes version4(WriteIcc(selection));
+    selection.iccVersion = 2;
+    const ProfileBytes version2(WriteIcc(selection));
+    const ProfileAsRead read = ReadWithLittleCms(version2.Bytes());
+    EXPECT_EQ(read.version, 0x02400000u);
+    EXPECT_FALSE(read.hasMetadata);
+    // Text tags in the types of version 2; the named colours, their PCS in
+    // the legacy 16-bit Lab encoding, in the same bytes as version 4's.
+    const std::map<std::string, std::string> types = {
+        {"desc", "desc"}, {"cprt", "text"}, {"wtpt", "XYZ "}, {"ncl2", "ncl2"}};
+    std::vector<std::string> signatures;
+    for (const auto& tag : types) signatures.push_back(tag.first);
+    std::vector<std::string> listed = version2.Signatures();
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, signatures);
+    for (const auto& [signature, type] : types)
+        EXPECT_EQ(version2.Bytes().substr(version2.DataOf(signature.c_str()), 4), type) << signature;
+    EXPECT_EQ(version2.Bytes().substr(version2.DataOf("ncl2"), version2.SizeOf("ncl2")),
+              version4.Bytes().substr(version4.DataOf("ncl2"), version4.SizeOf("ncl2")));
+
+    // It comes back as another program's profile: the names of the
+    // named-colour tag, the colours and inks, no settings or types.
+    const ImportedPalette palette = ReadIcc(version2.Bytes(), "v2.icc");
+    EXPECT_FALSE(palette.carriesSettings);
+    ASSERT_EQ(palette.records.size(), selection.records.size());
+    for (size_t i = 0; i < palette.records.size(); ++i) {
+        const PR_PALETTE_RECORD_V3& was = selection.records[i];
+        const PR_PALETTE_RECORD_V3& is = palette.records[i];
+        EXPECT_EQ(NameOf(is), read.colours[i].name) << i;
+        EXPECT_EQ((std::array<int, 3>{is.red, is.green, is.blue}),
+                  (std::array<int, 3>{was.red, was.green, was.blue}))
+            << i;
+        EXPECT_TRUE(std::equal(is.output, is.output + 8, was.output)) << i;
+        EXPECT_EQ(is.printer + is.substrate + is.mode + is.resolution + is.inkType + is.paperType + is.type,
+                  0)
+            << i;
+    }
+    selection.iccVersion = 3;
+    EXPECT_EQ(WriteFailure(selection), "an ICC profile is written in version 4 or 2, not 3");
+}
+
 }  // namespace
 }  // namespace tool

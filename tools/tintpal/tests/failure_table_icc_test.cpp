@@ -69,7 +69,7 @@ protected:
     std::vector<PR_PALETTE_RECORD_V3> ink4_;
 };
 
-// Our profile made hostile as a fuzzer found it: the copyright's entry
+// Our profile made hostile as testing found it: the copyright's entry
 // renamed 'meta' points at the metadata dictionary, the dictionary's own
 // entry at a damaged one written where the copyright was (a name of
 // 0x7FFFFFFE bytes), and, when `cutHeaderSize`, the header's size ends the

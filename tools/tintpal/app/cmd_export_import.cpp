@@ -20,6 +20,9 @@ std::string FormatOf(const std::string& chosen, const std::string& path) {
 
 void Export(ExportOptions options) {
     options.format = FormatOf(options.format, options.output);
+    if (options.iccVersion && options.format != "icc")
+        throw Failure(kBadUsage, "--icc-version chooses an ICC profile's version: it does not apply to the " +
+                                     options.format + " format");
     if (options.format == kCsvFormat) return ExportCsv(options);
     if (!options.layout.empty())
         throw Failure(kBadUsage, "--layout chooses a CSV layout: it does not apply to the " + options.format +
@@ -59,6 +62,13 @@ void AddExportCommand(CLI::App& app) {
     AddSettingsOptions(*command, options->filter, "Records", " of the records to export");
     command->add_option("--layout", options->layout, "CSV layout: 2k1, 2k2, 2k6, 2k7 or current (default)")
         ->transform(CLI::IsMember({"2k1", "2k2", "2k6", "2k7", "current"}, CLI::ignore_case));
+    command
+        ->add_option(
+            "--icc-version", options->iccVersion,
+            "ICC profile's version: 4 (default), or 2 for programs that read no later one; a version 2 "
+            "profile keeps no settings, types or full names")
+        ->transform(Decimal())
+        ->check(CLI::IsMember({2, 4}));
     command->add_flag("--skip-type1", options->skipType1, "leave out the records of type 1");
     command->add_flag("--force", options->force, "export even a file that may not be a palette file");
     command->callback([options] { Export(*options); });

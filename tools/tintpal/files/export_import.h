@@ -13,6 +13,7 @@ namespace tool {
 struct ExportOptions {
     std::string input, output, format;  // format: as --format gives it, else by OUT's extension
     std::string layout;                 // CSV only; "" is the current layout
+    std::optional<int> iccVersion;      // ICC only: 2 or 4 (the default)
     bool skipType1 = false, force = false;
     SettingsFilter filter;
 };

@@ -20,6 +20,8 @@ struct ExportSelection {
     // Name:, the profile's description).
     std::string title;
     std::vector<PR_PALETTE_RECORD_V3> records;
+    // The ICC profile's version: 4, or 2 for programs that read no later one.
+    int iccVersion = 4;
 };
 
 // What an import read.

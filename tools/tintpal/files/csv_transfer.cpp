@@ -69,7 +69,7 @@ void ImportCsv(const ImportOptions& options) {
     if (!csv.StillNamesHeldFile())
         throw Failure(kFailed,
                       "cannot open " + options.input + ": another program replaced it while it was read");
-    for (const std::string& problem : CsvLineProblems(csv.LibraryPath(), options.input))
+    for (const std::string& problem : CsvLineProblems(csv.LibraryPath(), options.input, options.skipType1))
         PrintText(stderr, "tintpal: warning: %s\n", problem.c_str());
     const int csvVersion = palette->GetVersion();
     if (csvVersion == kNoLayout) {

@@ -59,14 +59,17 @@ bool DecodeUtf8(const unsigned char* bytes, size_t length, char32_t& c) {
     return c >= kSmallest[length] && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
 }
 
-// The Windows-1252 byte of a character, or -1 when the code page has none.
-int Cp1252Of(char32_t c) {
+}  // namespace
+
+int Cp1252ByteOf(char32_t c) {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<int>(c);
     for (int i = 0; i < 32; ++i) {
         if (kHighHalf[i] != 0 && kHighHalf[i] == c) return 0x80 + i;
     }
     return -1;
 }
+
+namespace {
 
 // Bytes of the UTF-8 character that starts with `lead`, or 0 when it
 // cannot start one.
@@ -104,7 +107,7 @@ std::string Cp1252FromUtf8(const std::string& text, int& replaced) {
             continue;
         }
         const Utf8Character c = Utf8CharacterAt(text.data() + i, text.size() - i);
-        const int byte = c.valid ? Cp1252Of(c.code) : -1;
+        const int byte = c.valid ? Cp1252ByteOf(c.code) : -1;
         if (byte >= 0) {
             out += static_cast<char>(byte);
         } else {

@@ -306,11 +306,12 @@ std::vector<std::string> CsvLineProblems(const std::string& path, const std::str
     }
 
     while (char* line = lines.Next()) {
-        std::vector<std::string> fields = FieldsOf(line);
-        std::string copy = line;
-        const PR_PALETTE_RECORD_V3* record = parser.Parse(&copy[0]);
+        const bool piece = lines.PieceNumber() > 1 || lines.LineGoesOn();
+        const std::vector<std::string> fields = piece ? std::vector<std::string>() : FieldsOf(line);
+        // The parser cuts the reader's text, which is not looked at again.
+        const PR_PALETTE_RECORD_V3* record = parser.Parse(line);
         const bool kept = record && !(skipType1 && record->type == 1);
-        if (lines.PieceNumber() > 1 || lines.LineGoesOn()) {
+        if (piece) {
             if (lines.PieceNumber() == 1) startPieces(false);
             addPiece(kept);
             continue;

@@ -31,7 +31,11 @@ void Export(ExportOptions options) {
 }
 
 void Import(ImportOptions options) {
+    options.formatGiven = !options.format.empty();
     options.format = FormatOf(options.format, options.input);
+    if (!options.encoding.empty() && options.format != kCsvFormat)
+        throw Failure(kBadUsage, "--encoding applies to CSV files: the " + options.format +
+                                     " format says how its names are encoded");
     if (options.format == kCsvFormat) {
         if (options.settings.Any() || options.type)
             throw Failure(kBadUsage,
@@ -104,7 +108,14 @@ void AddImportCommand(CLI::App& app) {
         ->add_option("--layout", options->layout,
                      "layout of OUT (default: that of --append-to, else that of a CSV file, else current)")
         ->transform(CLI::IsMember(LayoutNames(), CLI::ignore_case));
-    command->add_flag("--force", options->force, "write OUT even if it would be read back in another layout");
+    command
+        ->add_option("--encoding", options->encoding,
+                     "encoding of a CSV file: utf-8 or windows-1252 (default: UTF-8 when it is valid UTF-8 "
+                     "beyond ASCII, else Windows-1252)")
+        ->transform(CLI::IsMember({"utf-8", "windows-1252"}, CLI::ignore_case));
+    command->add_flag("--force", options->force,
+                      "write OUT even if it would be read back in another layout; import a CSV file whose "
+                      "first line is not a header");
     command->callback([options] { Import(*options); });
 }
 

@@ -20,6 +20,8 @@ struct ExportOptions {
 
 struct ImportOptions {
     std::string input, output, format, appendTo, layout;
+    bool formatGiven = false;  // by --format, not by IN's extension
+    std::string encoding;      // CSV only: utf-8, windows-1252, or "" to tell from the file
     bool replace = false, replaceType2 = false, skipType1 = false, force = false;
     // The settings and type of records read from a file that carries none.
     SettingsFilter settings;

@@ -1,5 +1,6 @@
 #include "input_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 
@@ -14,6 +15,9 @@ namespace fs = std::filesystem;
 namespace tool {
 
 namespace {
+
+// Bytes read from an input at once.
+const size_t kBlockBytes = 1 << 16;
 
 [[noreturn]] void CannotOpen(const std::string& path, const std::string& cause) {
     throw Failure(kFailed, "cannot open " + path + ": " + cause);
@@ -52,6 +56,7 @@ InputFile::InputFile(const std::string& path) : path_(path), heldPath_(path) {
         libraryPath_ = *name;
     } else {
         CopyIntoScratch(held_.get());
+        copiedFromHeld_ = true;
     }
 }
 
@@ -81,12 +86,62 @@ void InputFile::CopyIntoScratch(std::FILE* in) {
 
 std::string InputFile::Contents() const {
     std::string contents;
-    char block[1 << 16];
-    bool read = std::fseek(held_.get(), 0, SEEK_SET) == 0;
-    for (size_t got; read && (got = std::fread(block, 1, sizeof block, held_.get())) > 0;)
-        contents.append(block, got);
-    if (!read || std::ferror(held_.get())) CannotOpen(path_, "reading it failed: " + Cause(errno));
+    ReadBlocks([&contents](const char* bytes, size_t count) {
+        contents.append(bytes, count);
+        return true;
+    });
     return contents;
+}
+
+std::string InputFile::Head(size_t most) const {
+    std::string head;
+    ReadBlocks([&head, most](const char* bytes, size_t count) {
+        head.append(bytes, std::min(count, most - head.size()));
+        return head.size() < most;
+    });
+    return head;
+}
+
+void InputFile::ReadBlocks(const std::function<bool(const char* bytes, size_t count)>& take) const {
+    std::unique_ptr<char[]> block(new char[kBlockBytes]);
+    bool read = std::fseek(held_.get(), 0, SEEK_SET) == 0;
+    for (size_t got; read && (got = std::fread(block.get(), 1, kBlockBytes, held_.get())) > 0;) {
+        if (!take(block.get(), got)) return;
+    }
+    if (!read || std::ferror(held_.get())) CannotOpen(path_, "reading it failed: " + Cause(errno));
+}
+
+void InputFile::ConvertForLibrary(
+    const std::function<void(const char* bytes, size_t count, std::string& out)>& convert) {
+    if (!scratch_) scratch_.reset(new ScratchFolder());
+    const std::string name = "converted";
+    platform::UniqueStdioFile copy(OpenStdio(scratch_->File(name), "wb"));
+    if (!copy) CannotOpen(path_, "no room for a copy of what it holds: " + Cause(errno));
+    std::string out;
+    bool written = true;
+    int cause = 0;
+    const auto write = [&]() {
+        if (written && !out.empty() && std::fwrite(out.data(), 1, out.size(), copy.get()) != out.size()) {
+            written = false;
+            cause = errno;
+        }
+        out.clear();
+    };
+    ReadBlocks([&](const char* bytes, size_t count) {
+        convert(bytes, count, out);
+        write();
+        return written;
+    });
+    convert(nullptr, 0, out);
+    write();
+    // The copy's close is checked: its failure loses what was written.
+    if (std::fclose(copy.release()) != 0 && written) {
+        written = false;
+        cause = errno;
+    }
+    if (!written) CannotOpen(path_, "no room for a copy of what it holds: " + Cause(cause));
+    libraryPath_ = scratch_->LibraryFile(name);
+    copiedFromHeld_ = true;
 }
 
 namespace {

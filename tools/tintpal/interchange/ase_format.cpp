@@ -195,8 +195,9 @@ std::string WriteAse(const ExportSelection& selection) {
 
 ImportedPalette ReadAse(const std::string& bytes, const std::string& source) {
     Reader reader(bytes, source);
-    if (bytes.size() < kHeaderSize || bytes.compare(0, 4, kSignature) != 0)
-        reader.Fail(0, "not an ASE file: it does not start with ASEF and a version");
+    // The signature alone tells an ASE file; a header cut short after it is
+    // a file that ends too soon, named where it ends.
+    if (bytes.compare(0, 4, kSignature) != 0) reader.Fail(0, "not an ASE file: it does not start with ASEF");
     reader.SeekTo(4);
     std::uint32_t major = reader.U16();
     reader.U16();

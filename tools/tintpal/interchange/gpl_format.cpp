@@ -91,10 +91,13 @@ std::string WriteGpl(const ExportSelection& selection) {
 ImportedPalette ReadGpl(const std::string& bytes, const std::string& source) {
     size_t at = 0;
     int number = 0;
+    // Lines end with LF or CR LF; in a file without an LF, with CR alone, as
+    // old Mac programs end them.
+    const char lineEnd = bytes.find('\n') == std::string::npos ? '\r' : '\n';
     // The next line without its end; false at the end of the bytes.
     auto nextLine = [&](std::string& line) {
         if (at >= bytes.size()) return false;
-        size_t end = bytes.find('\n', at);
+        size_t end = bytes.find(lineEnd, at);
         if (end == std::string::npos) end = bytes.size();
         line = bytes.substr(at, end - at);
         if (!line.empty() && line.back() == '\r') line.pop_back();

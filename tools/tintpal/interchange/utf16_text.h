@@ -7,7 +7,8 @@
 
 namespace tool {
 
-// UTF-8 text as UTF-16BE code units (two bytes each), no terminator.
+// UTF-8 text as UTF-16BE code units (two bytes each), no terminator; each
+// byte that is not UTF-8 becomes '?'.
 std::string Utf16BeFromUtf8(const std::string& utf8);
 
 // Windows-1252 text as UTF-16BE code units, through a table made once; a

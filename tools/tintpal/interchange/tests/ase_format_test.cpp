@@ -9,6 +9,8 @@
 #include "lab_colour.h"
 #include "palette_names.h"
 #include "test_records.h"
+#include "utf16_text.h"
+#include "wide_text.h"
 
 namespace tool {
 namespace {
@@ -125,6 +127,10 @@ TEST(AseFormat, MalformedBlocksFailWithTheirOffset) {
         std::string file, message;
     } cases[] = {
         {"ASEX" + U16(1) + U16(0) + U32(0), "not an ASE file"},
+        {"ASE", "not an ASE file: it does not start with ASEF at offset 0"},
+        // The signature and a version, and no block count.
+        {"ASEF" + U16(1) + U16(0), "bad.ase: the file ends inside a 32-bit number at offset 8"},
+        {"ASEF" + U16(1), "bad.ase: the file ends inside a 16-bit number at offset 6"},
         {"ASEF" + U16(2) + U16(0) + U32(0), "version 2 is not known"},
         // A name longer than its block.
         {File({Block(0x0001, U16(50) + "RGB ")}), "the block ends inside a name at offset 20"},
@@ -167,6 +173,37 @@ TEST(AseFormat, NamesTravelAsUtf16AndComeBackInWindows1252) {
     ASSERT_EQ(changed.records.size(), 1u);
     EXPECT_EQ(NameOf(changed.records[0]), "???");
     EXPECT_EQ(changed.namesChanged, 1);
+}
+
+// Text that is not UTF-8 (a file name on Linux may be any bytes) is read a
+// byte at a time by every decoder, as Windows-1252 names are made of it.
+TEST(AseFormat, TextThatIsNotUtf8IsReadAByteAtATime) {
+    const struct {
+        std::string utf8;
+        std::string utf16;  // '?' for each byte that is not UTF-8
+        std::wstring wide;  // U+FFFD for each such byte
+    } cases[] = {
+        {"Caf\xC3\xA9", U16('C') + U16('a') + U16('f') + U16(0xE9), L"Caf\u00E9"},
+        {"Caf\xE9 Noir",
+         U16('C') + U16('a') + U16('f') + U16('?') + U16(' ') + U16('N') + U16('o') + U16('i') + U16('r'),
+         L"Caf\uFFFD Noir"},
+        {"\xE2\x82", U16('?') + U16('?'), L"\uFFFD\uFFFD"},                       // cut short
+        {"\xE2\x82x", U16('?') + U16('?') + U16('x'), L"\uFFFD\uFFFDx"},          // cut short, then ASCII
+        {"\xC0\xAF", U16('?') + U16('?'), L"\uFFFD\uFFFD"},                       // an overlong slash
+        {"\xED\xA0\x80", U16('?') + U16('?') + U16('?'), L"\uFFFD\uFFFD\uFFFD"},  // a surrogate
+        {"\xF4\x90\x80\x80", U16('?') + U16('?') + U16('?') + U16('?'),
+         L"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
+        {"\xF0\x9F\x98\x80\xFF", U16(0xD83D) + U16(0xDE00) + U16('?'),
+         std::wstring{wchar_t(0xD83D), wchar_t(0xDE00), wchar_t(0xFFFD)}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Utf16BeFromUtf8(c.utf8), c.utf16) << c.utf8;
+        EXPECT_EQ(WideFromUtf8(c.utf8), c.wide) << c.utf8;
+    }
+    // What a name decoded so becomes in Windows-1252, counted as changed.
+    ImportedPalette palette;
+    EXPECT_EQ(RecordNameFromUnicode("Caf\xE9 \xE2\x82\xAC", "colour 1", palette), "Caf? \x80");
+    EXPECT_EQ(palette.namesChanged, 1);
 }
 
 }  // namespace

@@ -73,6 +73,24 @@ TEST(GplFormat, ReadsForgivingly) {
     EXPECT_FALSE(palette.carriesSettings);
 }
 
+// A file of CR line ends alone, as old Mac programs write them, starts
+// with the magic all the same; lines are counted as they end.
+TEST(GplFormat, ReadsLinesEndedByCrAlone) {
+    ImportedPalette palette =
+        ReadGpl("GIMP Palette\rName: old\r# made on a Mac\r1 2 3\tOne\r4 5 6\tTwo\r", "mac.gpl");
+    ASSERT_EQ(palette.records.size(), 2u);
+    EXPECT_EQ(NameOf(palette.records[0]), "One");
+    EXPECT_EQ(palette.records[1].blue, 6);
+    EXPECT_EQ(NameOf(ReadGpl("\xEF\xBB\xBFGIMP Palette\r1 2 3 Three", "bom.gpl").records.at(0)), "Three");
+    try {
+        ReadGpl("GIMP Palette\r1 2 3 ok\r1 2\r", "mac.gpl");
+        ADD_FAILURE() << "a bad colour was read";
+    } catch (const FormatError& failure) {
+        EXPECT_NE(std::string(failure.what()).find("mac.gpl line 3: expected a colour"), std::string::npos)
+            << failure.what();
+    }
+}
+
 TEST(GplFormat, MalformedLinesFailNamingTheLine) {
     const struct {
         std::string file, message;

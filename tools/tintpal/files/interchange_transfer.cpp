@@ -100,9 +100,9 @@ void ImportInterchange(const ImportOptions& options) {
         PrintText(stderr, "tintpal: warning: %s: %s\n", options.input.c_str(), warning.c_str());
     if (imported.namesChanged > 0) {
         PrintText(stderr,
-                  "tintpal: warning: %d names were changed: each character that Windows-1252 cannot hold "
-                  "became '?'\n",
-                  imported.namesChanged);
+                  "tintpal: warning: %s: %d names were changed: each character that Windows-1252 cannot hold "
+                  "(an unpaired surrogate too) became '?', and each control character a space\n",
+                  options.input.c_str(), imported.namesChanged);
     }
     if (imported.carriesSettings) {
         if (options.settings.Any() || options.type) {

@@ -153,10 +153,16 @@ TEST(IccFormat, OurProfileComesBackWithNamesSettingsTypesAndInks) {
     const ExportSelection selection = OneCombination();
     const ImportedPalette palette = ReadIcc(WriteIcc(selection), "out.icc");
     EXPECT_TRUE(palette.carriesSettings);
-    EXPECT_TRUE(palette.warnings.empty());
+    // The name that fills its field is cut to what an import stores, and
+    // that with control characters has spaces for them.
+    ASSERT_EQ(palette.warnings.size(), 1u);
+    EXPECT_NE(palette.warnings[0].find("out.icc: named colour 6: the name is longer than 100 characters"),
+              std::string::npos)
+        << palette.warnings[0];
+    EXPECT_EQ(palette.namesChanged, 1);
     ASSERT_EQ(palette.records.size(), selection.records.size());
     for (size_t i = 0; i < selection.records.size(); ++i) {
-        const PR_PALETTE_RECORD_V3& was = selection.records[i];
+        const PR_PALETTE_RECORD_V3 was = AsImported(selection.records[i]);
         const PR_PALETTE_RECORD_V3& is = palette.records[i];
         // The dictionary has Unicode only: bytes that the code page leaves
         // undefined come back as '?'.

@@ -100,9 +100,10 @@ void ImportInterchange(const ImportOptions& options) {
         PrintText(stderr, "tintpal: warning: %s: %s\n", options.input.c_str(), warning.c_str());
     if (imported.namesChanged > 0) {
         PrintText(stderr,
-                  "tintpal: warning: %s: %d names were changed: each character that Windows-1252 cannot hold "
+                  "tintpal: warning: %s: %d %s changed: each character that Windows-1252 cannot hold "
                   "(an unpaired surrogate too) became '?', and each control character a space\n",
-                  options.input.c_str(), imported.namesChanged);
+                  options.input.c_str(), imported.namesChanged,
+                  imported.namesChanged == 1 ? "name was" : "names were");
     }
     if (imported.carriesSettings) {
         if (options.settings.Any() || options.type) {

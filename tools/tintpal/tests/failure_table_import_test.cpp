@@ -106,6 +106,26 @@ private:
     std::string bytes_;
 };
 
+// Makes `path` a file of `bytes` bytes, which take no room where the file
+// system keeps holes (Wine's files are the Linux system's).
+void SizeFile(const std::string& path, long long bytes) {
+#ifdef _WIN32
+    HANDLE file =
+        CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
+    DWORD returned = 0;
+    DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
+    LARGE_INTEGER size;
+    size.QuadPart = bytes;
+    const bool sized = SetFilePointerEx(file, size, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+    CloseHandle(file);
+    ASSERT_TRUE(sized) << path;
+#else
+    if (!FileExists(path)) WriteFileBytes(path, "");
+    std::filesystem::resize_file(std::filesystem::path(path), static_cast<std::uintmax_t>(bytes));
+#endif
+}
+
 std::string Shown(const std::vector<std::string>& command) {
     std::string text;
     for (const std::string& argument : command) text += argument + " ";
@@ -273,7 +293,6 @@ TEST_F(ImportFailures, PalettesLargerThanMemoryFailAtOnceInOneSentence) {
     // More records than the library's int counts hold in the 2K1 layout
     // (36 bytes each): no memory holds them, and the file takes no room.
     const std::string huge = dir_.File("huge.pal"), gpl = dir_.File("one.gpl"), out = dir_.File("out.pal");
-    WriteFileBytes(huge, "");
     WriteFileBytes(gpl, Gpl("1 2 3\tOne\n"));
     WriteFileBytes(out, "old bytes");
     const long long hugeRecords = 2386092942LL;  // 80 GiB / 36
@@ -291,13 +310,12 @@ TEST_F(ImportFailures, PalettesLargerThanMemoryFailAtOnceInOneSentence) {
     // A file the machine could hold, under a limit of 1 GB for the process:
     // 2 GiB of 2K1 records are 8.3 GB as the library holds them.
     const std::string big = dir_.File("big.pal");
-    WriteFileBytes(big, "");
     rows.push_back({"ulimit -v 1000000; ", big, 2LL << 30, 59652323LL, {"info", big}});
     rows.push_back({"ulimit -v 1000000; ", big, 2LL << 30, 59652323LL,
                     With({"import", gpl, out, "--append-to", big}, kSettings)});
 #endif
     for (const Row& row : rows) {
-        std::filesystem::resize_file(std::filesystem::path(row.file), static_cast<std::uintmax_t>(row.bytes));
+        SizeFile(row.file, row.bytes);
         TargetState target(out);
         ToolRun run = RunCommand(dir_, row.command + ToolCommand(row.arguments));
         EXPECT_EQ(run.exitCode, 1) << Shown(row.arguments);

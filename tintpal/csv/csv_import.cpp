@@ -188,7 +188,7 @@ int CTintmatchPalette::Import(char* path, bool replaceType2Only, bool replace, b
 
     // Room for every line of the file at once, where there is memory for
     // it; the array still ends as appending the records one by one leaves it.
-    AppendReservation reservation(*this, linesInFile - 1);
+    AppendReservation reservation(*this, linesInFile - 1, AppendReservation::Shortfall::appendOneAtATime);
     csv::RecordParser parser(*layout);
     int added = 0;
     while (char* line = reader.Next()) {

@@ -125,7 +125,7 @@ size_t Utf8Width(const std::string& utf8) {
     return width;
 }
 
-std::string QuotedName(const std::string& cp1252) {
+std::string EscapedName(const std::string& cp1252) {
     std::string escaped;
     for (char c : cp1252) {
         unsigned char byte = static_cast<unsigned char>(c);
@@ -142,7 +142,9 @@ std::string QuotedName(const std::string& cp1252) {
             escaped += c;
         }
     }
-    return "\"" + Utf8FromCp1252(escaped) + "\"";
+    return Utf8FromCp1252(escaped);
 }
+
+std::string QuotedName(const std::string& cp1252) { return "\"" + EscapedName(cp1252) + "\""; }
 
 }  // namespace tool

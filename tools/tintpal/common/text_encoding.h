@@ -40,8 +40,12 @@ int Cp1252ByteOf(char32_t c);
 // bytes take none).
 size_t Utf8Width(const std::string& utf8);
 
-// A name in double quotes as a message shows it: as UTF-8, with control
-// characters written as \n, \r, \t or \xNN, so that it stays on its line.
+// A name as a message or a table shows it: as UTF-8, with control
+// characters written as \n, \r, \t or \xNN, so that it stays on its line
+// and sends the terminal nothing but text.
+std::string EscapedName(const std::string& cp1252);
+
+// EscapedName in double quotes, as messages name things.
 std::string QuotedName(const std::string& cp1252);
 
 }  // namespace tool

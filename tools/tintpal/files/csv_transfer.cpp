@@ -8,6 +8,7 @@
 #include "csv_report.h"
 #include "export_import.h"
 #include "failure.h"
+#include "import_target.h"
 #include "input_file.h"
 #include "palette_names.h"
 #include "palette_output.h"
@@ -74,15 +75,17 @@ void ImportCsv(const ImportOptions& options) {
     }
 
     const bool appending = !options.appendTo.empty();
-    std::unique_ptr<CTintmatchPalette> palette =
-        appending ? OpenPalette(options.appendTo)
-                  : std::unique_ptr<CTintmatchPalette>(new CTintmatchPalette());
+    // The records that --replace or --replace-type2 leave are kept here, in
+    // one pass: Import removes records of type 2 one at a time, moving all
+    // those after each, which takes time in proportion to the square of the
+    // palette's size. Import then only adds, numbering on from the records
+    // kept as it would have.
+    std::unique_ptr<CTintmatchPalette> palette = ImportTarget(options);
     const int appendedVersion = palette->GetVersion();
 
     palette->SetVersion(kNoLayout);
     std::string input = csv.LibraryPath();
-    palette->Import(&input[0], options.replaceType2, options.replace || options.replaceType2,
-                    options.skipType1);
+    palette->Import(&input[0], false, false, options.skipType1);
     if (!csv.StillNamesHeldFile())
         throw Failure(kFailed,
                       "cannot open " + options.input + ": another program replaced it while it was read");

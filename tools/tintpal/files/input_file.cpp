@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
+#include <new>
 
 #include "failure.h"
 #include "file_access.h"
 #include "palette_layouts.h"
+#include "palette_names.h"
 #include "system_path.h"
 #include "text_output.h"
 
@@ -144,7 +147,39 @@ void InputFile::ConvertForLibrary(
     copiedFromHeld_ = true;
 }
 
+int InputFile::PaletteLayout() const {
+    for (int version = 0; version < TINTPAL_CURRENT_VERSION; ++version) {
+        if (tintpal::PassesLayoutTest(held_.get(), tintpal::LayoutForVersion(version))) return version;
+    }
+    return TINTPAL_CURRENT_VERSION;
+}
+
 namespace {
+
+// The file's size in bytes, 0 when it cannot be told.
+long long BytesOf(const InputFile& input) {
+    std::error_code error;
+    long long bytes = static_cast<long long>(fs::file_size(FsPath(input.HeldPath()), error));
+    return error ? 0 : bytes;
+}
+
+// The failure of a palette whose records the library cannot find the memory
+// for: it takes room for every record of the file at once (OpenPart for
+// those of its part), so this comes before any of them is read.
+Failure DoesNotFit(const std::string& path, const InputFile& input, const PartSettings* part) {
+    const int version = input.PaletteLayout();
+    const long long records =
+        BytesOf(input) / static_cast<long long>(tintpal::LayoutForVersion(version).recordSize);
+    const std::string count = std::to_string(records) + " records (" + LayoutLabel(version) + " layout)";
+    if (part)
+        return Failure(kFailed, "cannot open " + path + ": the records of the part, out of its " + count +
+                                    ", do not fit in memory");
+    char size[32];
+    std::snprintf(size, sizeof size, "%.1f",
+                  static_cast<double>(records) * static_cast<double>(sizeof(PR_PALETTE_RECORD_V3)) / 1e9);
+    return Failure(kFailed, "cannot open " + path + ": its " + count +
+                                " do not fit in memory: the library holds them at once, " + size + " GB");
+}
 
 // What is odd about a palette file of `bytes` bytes that the library read
 // in its layout.
@@ -171,16 +206,28 @@ std::unique_ptr<CTintmatchPalette> OpenPalette(const std::string& path, const Pa
     for (int attempt = 0; attempt < 10; ++attempt) {
         InputFile input(path);
         std::string name = input.LibraryPath();
-        if (part) {
-            palette->OpenPart(&name[0], part->printer, part->substrate, part->mode, part->resolution,
-                              part->ink);
-        } else {
-            palette->Open(&name[0]);
+        try {
+            if (part) {
+                palette->OpenPart(&name[0], part->printer, part->substrate, part->mode, part->resolution,
+                                  part->ink);
+            } else {
+                palette->Open(&name[0]);
+            }
+        } catch (const std::bad_alloc&) {
+            throw DoesNotFit(path, input, part);
+        }
+        // The lookup is built after the records, an entry each, until the
+        // memory runs out: a palette whose lookup could not be built has
+        // taken all there is, and answers colours unlike the driver's.
+        if (!palette->hashTableBuilt && palette->GetSize() > 0) {
+            const int records = palette->GetSize();
+            palette.reset();
+            throw Failure(kFailed, "cannot open " + path + ": its " + std::to_string(records) +
+                                       " records fit in memory, but the colour lookup that the library "
+                                       "builds of them does not");
         }
         if (!input.StillNamesHeldFile()) continue;
-        std::error_code error;
-        long long bytes = static_cast<long long>(fs::file_size(FsPath(input.HeldPath()), error));
-        std::vector<std::string> found = OdditiesOf(path, error ? 0 : bytes, palette->GetVersion());
+        std::vector<std::string> found = OdditiesOf(path, BytesOf(input), palette->GetVersion());
         if (oddities) {
             *oddities = found;
         } else {

@@ -57,6 +57,10 @@ public:
     void ConvertForLibrary(
         const std::function<void(const char* bytes, size_t count, std::string& out)>& convert);
 
+    // The layout (a palette version) in which the library reads the file
+    // held, told from its first two records as the library tells it.
+    int PaletteLayout() const;
+
 private:
     // The library's name of the file leads to the file held.
     bool NameLeadsToHeldFile() const;
@@ -81,7 +85,9 @@ struct PartSettings {
 // while the library read it: whole, or only the records of `part` as the
 // driver's OpenPart keeps them. What the library reads without a word (bytes
 // after the last whole record, a file that yields no record) is given in
-// `oddities` when asked for, else said as a warning on standard error.
+// `oddities` when asked for, else said as a warning on standard error. A
+// file whose records the memory cannot hold is a Failure that says so with
+// their number.
 std::unique_ptr<CTintmatchPalette> OpenPalette(const std::string& path, const PartSettings* part = nullptr,
                                                std::vector<std::string>* oddities = nullptr);
 

@@ -2,6 +2,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 
@@ -155,10 +156,15 @@ std::array<std::uint8_t, 3> RgbOfSrgb(const xmlNode* srgb, const Locator& where)
 }
 
 Lab LabOfElement(const xmlNode* lab, const Locator& where) {
-    // Within CIELAB's usual range, so that Little CMS meets no absurd value.
-    return {std::clamp(Real(Required(lab, "L", where), where), 0.0, 100.0),
-            std::clamp(Real(Required(lab, "A", where), where), -128.0, 127.0),
-            std::clamp(Real(Required(lab, "B", where), where), -128.0, 127.0)};
+    return {Real(Required(lab, "L", where), where), Real(Required(lab, "A", where), where),
+            Real(Required(lab, "B", where), where)};
+}
+
+// "(50, -20, 30)": a Lab colour as a warning shows it.
+std::string LabText(const Lab& lab) {
+    char text[96];
+    std::snprintf(text, sizeof text, "(%g, %g, %g)", lab.L, lab.a, lab.b);
+    return text;
 }
 
 // The illuminant of each ColorSpecification element (a set of colour
@@ -195,8 +201,8 @@ std::string NameBytes(const std::string& hex, const xmlNode* tag, const Locator&
         if (high < 0 || low < 0) break;
         bytes += static_cast<char>(high * 16 + low);
     }
-    if (hex.size() % 2 != 0 || bytes.size() * 2 != hex.size() || bytes.size() > kLongestRecordName ||
-        bytes.find('\0') != std::string::npos)
+    if (hex.size() % 2 != 0 || bytes.size() * 2 != hex.size() ||
+        bytes.size() > sizeof(PR_PALETTE_RECORD_V3::name) || bytes.find('\0') != std::string::npos)
         where.Fail(tag, std::string("tag ") + cxf::kNameBytesTag + " is not a name's bytes in hexadecimal");
     return bytes;
 }
@@ -264,7 +270,13 @@ ImportedPalette ReadCxf(const std::string& bytes, const std::string& source) {
                                            illuminant->second + " only, not D50, and is skipped");
                 continue;
             }
-            const auto rgb = converter.RgbOf(LabOfElement(lab, where));
+            Lab colour = LabOfElement(lab, where);
+            const std::string given = LabText(colour);
+            // Within CIELAB's usual range, so that Little CMS meets no absurd value.
+            if (ClampLab(colour))
+                palette.warnings.push_back(where.At(lab) + ": " + Quoted(name) + " has the Lab " + given +
+                                           ", outside " + kLabRange + ", taken as " + LabText(colour));
+            const auto rgb = converter.RgbOf(colour);
             record.red = rgb[0], record.green = rgb[1], record.blue = rgb[2];
         } else {
             palette.warnings.push_back(where.At(object) + ": " + Quoted(name) +
@@ -273,8 +285,12 @@ ImportedPalette ReadCxf(const std::string& bytes, const std::string& source) {
         }
         std::string nameBytes;
         withSettings += ReadRecordTags(object, record, nameBytes, where) ? 1 : 0;
-        SetRecordName(record,
-                      nameBytes.empty() ? RecordNameFromUnicode(name, where.At(object), palette) : nameBytes);
+        const auto place = [&where, object] { return where.At(object); };
+        if (nameBytes.empty()) {
+            StoreUnicodeName(record, name, place, palette);
+        } else {
+            StoreCp1252Name(record, nameBytes, place, palette);
+        }
         palette.records.push_back(record);
     }
     if (palette.records.empty()) throw FormatError(source + " holds no colour that can be imported");

@@ -144,12 +144,16 @@ ImportedPalette ReadIcc(const std::string& bytes, const std::string& source) {
         cmsUInt16Number colorants[cmsMAXCHANNELS] = {};
         cmsNamedColorInfo(list, i, root, prefix, suffix, pcs, colorants);
         PR_PALETTE_RECORD_V3 record = palette.carriesSettings ? settings : PR_PALETTE_RECORD_V3{};
-        const std::string where = "named colour " + std::to_string(i + 1);
-        if (const std::wstring* name = metadata.Text(icc::NameKey(i)))
-            SetRecordName(record, RecordNameFromUnicode(Utf8FromWide(*name), where, palette));
-        else
-            SetRecordName(record, UpToTerminator(prefix, sizeof prefix) + UpToTerminator(root, sizeof root) +
-                                      UpToTerminator(suffix, sizeof suffix));
+        const auto where = [i] { return "named colour " + std::to_string(i + 1); };
+        if (const std::wstring* name = metadata.Text(icc::NameKey(i))) {
+            StoreUnicodeName(record, Utf8FromWide(*name), where, palette);
+        } else {
+            // The profile's own name fields, 7-bit ASCII as profiles keep them.
+            StoreCp1252Name(record,
+                            UpToTerminator(prefix, sizeof prefix) + UpToTerminator(root, sizeof root) +
+                                UpToTerminator(suffix, sizeof suffix),
+                            where, palette);
+        }
         if (palette.carriesSettings) {
             const long value = metadata.Number(icc::TypeKey(i), type.Largest());
             type.Set(record, static_cast<std::uint32_t>(std::max(0l, value)));

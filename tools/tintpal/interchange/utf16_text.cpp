@@ -87,7 +87,7 @@ std::string Utf16BeFromCp1252(const std::string& cp1252) {
 }
 
 std::string Utf8FromUtf16Be(const std::string& utf16) {
-    return ConvertAll(utf16, Utf8OfValidUtf16Be, Utf16Length, "?", 2);
+    return ConvertAll(utf16, Utf8OfValidUtf16Be, Utf16Length, "\xEF\xBF\xBD", 2);
 }
 
 }  // namespace tool

@@ -15,8 +15,9 @@ std::string Utf16BeFromUtf8(const std::string& utf8);
 // byte that the code page leaves undefined becomes '?'.
 std::string Utf16BeFromCp1252(const std::string& cp1252);
 
-// UTF-16BE code units as UTF-8; a unit that is not part of a character (a
-// lone surrogate) becomes '?'.
+// UTF-16BE code units as UTF-8; a unit that is not part of a character (an
+// unpaired surrogate) becomes U+FFFD, the replacement character, which
+// tells it from a '?' of the text's own.
 std::string Utf8FromUtf16Be(const std::string& utf16);
 
 }  // namespace tool

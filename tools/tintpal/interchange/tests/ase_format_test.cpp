@@ -101,10 +101,11 @@ TEST(AseFormat, SeeksPastBlocksLargerThan64KiBAndCutsLongNames) {
     });
     ImportedPalette palette = ReadAse(file, "big.ase");
     ASSERT_EQ(palette.records.size(), 2u);
-    EXPECT_EQ(NameOf(palette.records[0]), std::string(kLongestRecordName, 'n'));
+    EXPECT_EQ(NameOf(palette.records[0]), std::string(kLongestImportedName, 'n'));
     EXPECT_EQ(NameOf(palette.records[1]), "after");
     ASSERT_EQ(palette.warnings.size(), 1u);
-    EXPECT_NE(palette.warnings[0].find("colour 1: the name is longer than 104"), std::string::npos);
+    EXPECT_NE(palette.warnings[0].find("colour 1: the name is longer than 100 characters"),
+              std::string::npos);
 }
 
 TEST(AseFormat, EveryFileCutShortFailsNamingTheOffset) {
@@ -202,8 +203,84 @@ TEST(AseFormat, TextThatIsNotUtf8IsReadAByteAtATime) {
     }
     // What a name decoded so becomes in Windows-1252, counted as changed.
     ImportedPalette palette;
-    EXPECT_EQ(RecordNameFromUnicode("Caf\xE9 \xE2\x82\xAC", "colour 1", palette), "Caf? \x80");
+    PR_PALETTE_RECORD_V3 record = {};
+    StoreUnicodeName(
+        record, "Caf\xE9 \xE2\x82\xAC", [] { return "colour 1"; }, palette);
+    EXPECT_EQ(NameOf(record), "Caf? \x80");
     EXPECT_EQ(palette.namesChanged, 1);
+}
+
+// A name of UTF-16 units as ASE keeps it: the count with the terminator,
+// the units, the terminator.
+std::string UnitsName(const std::vector<unsigned>& units) {
+    std::string out = U16(static_cast<unsigned>(units.size() + 1));
+    for (unsigned unit : units) out += U16(unit);
+    return out + U16(0);
+}
+
+// Every name is stored as the library's conversions store names: at most
+// 100 characters and a terminator, the cut said; an unpaired surrogate, a
+// NUL and each control character replaced and counted.
+TEST(AseFormat, NamesAreStoredTheLibrarysWay) {
+    const struct {
+        std::vector<unsigned> units;
+        std::string stored;
+        int changed;
+        bool cut;
+    } cases[] = {
+        {{'A', 0xD800, 'B'}, "A?B", 1, false},
+        {{'A', 0xDC00}, "A?", 1, false},
+        {{'A', 0, 'B'}, "A B", 1, false},
+        {{'a', '\n', 'b', '\r', 'c', 0x1B, 'd', 0x7F}, "a b c d ", 1, false},
+        {{'A', '?'}, "A?", 0, false},
+        {std::vector<unsigned>(100, 'h'), std::string(100, 'h'), 0, false},
+        {std::vector<unsigned>(101, 'h'), std::string(100, 'h'), 0, true},
+        {std::vector<unsigned>(104, 'h'), std::string(100, 'h'), 0, true},
+        {std::vector<unsigned>(105, 'h'), std::string(100, 'h'), 0, true},
+    };
+    for (const auto& c : cases) {
+        const std::string file = File({Colour(UnitsName(c.units), "RGB ", {0, 0, 0})});
+        const ImportedPalette palette = ReadAse(file, "names.ase");
+        ASSERT_EQ(palette.records.size(), 1u) << c.stored;
+        const PR_PALETTE_RECORD_V3& record = palette.records[0];
+        EXPECT_EQ(NameOf(record), c.stored);
+        EXPECT_EQ(record.name[c.stored.size()], '\0') << c.stored;
+        EXPECT_EQ(palette.namesChanged, c.changed) << c.stored;
+        ASSERT_EQ(palette.warnings.size(), c.cut ? 1u : 0u) << c.stored;
+        if (c.cut) {
+            EXPECT_EQ(palette.warnings[0],
+                      "colour 1: the name is longer than 100 characters and was cut to \"" + c.stored + "\"");
+        }
+    }
+}
+
+// Values beyond their model's range are taken as the nearest within it,
+// never without a word.
+TEST(AseFormat, ColoursOutOfRangeAreWarnedAbout) {
+    const std::string file = File({
+        Colour(AsciiName("neg"), "RGB ", {-0.5f, 0.5f, 1.5f}),
+        Colour(AsciiName("far"), "LAB ", {1e30f, 0, 0}),
+        Colour(AsciiName("wide"), "LAB ", {0.5f, -300, 300}),
+        Colour(AsciiName("fine"), "LAB ", {0.5f, 10, -10}),
+    });
+    const ImportedPalette palette = ReadAse(file, "range.ase");
+    ASSERT_EQ(palette.records.size(), 4u);
+    const PR_PALETTE_RECORD_V3& negative = palette.records[0];
+    EXPECT_EQ((std::vector<int>{negative.red, negative.green, negative.blue}),
+              (std::vector<int>{0, 128, 255}));
+    const LabConverter converter;
+    const auto rgb = converter.RgbOf({100, 0, 0});
+    EXPECT_EQ((std::vector<int>{palette.records[1].red, palette.records[1].green, palette.records[1].blue}),
+              (std::vector<int>{rgb[0], rgb[1], rgb[2]}));
+    ASSERT_EQ(palette.warnings.size(), 3u);
+    EXPECT_EQ(palette.warnings[0],
+              "colour 1 \"neg\": its RGB (-0.5, 0.5, 1.5) lies outside 0 to 1 and was taken as (0, 0.5, 1)");
+    EXPECT_EQ(palette.warnings[1],
+              "colour 2 \"far\": its Lab (1e+32, 0, 0) lies outside L 0 to 100 and a and b -128 to 127 and "
+              "was taken as (100, 0, 0)");
+    EXPECT_EQ(palette.warnings[2],
+              "colour 3 \"wide\": its Lab (50, -300, 300) lies outside L 0 to 100 and a and b -128 to 127 "
+              "and was taken as (50, -128, 127)");
 }
 
 }  // namespace

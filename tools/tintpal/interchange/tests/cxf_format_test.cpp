@@ -76,15 +76,22 @@ TEST(CxfFormat, WrittenFileIsValidAgainstThePublishedCoreSchema) {
     ExpectWrittenFileValid(TINTPAL_CXF_CORE_SCHEMA);
 }
 
+// Every field, the name as an import stores any name: control characters
+// as spaces and at most 100 characters, each change said.
 TEST(CxfFormat, ExportThenImportGivesBackEveryFieldOfEveryRecord) {
     const ExportSelection selection = TestSelection();
     const ImportedPalette palette = ReadCxf(WriteCxf(selection), "out.cxf");
     EXPECT_TRUE(palette.carriesSettings);
-    EXPECT_TRUE(palette.warnings.empty());
-    EXPECT_EQ(palette.namesChanged, 0);
+    ASSERT_EQ(palette.warnings.size(), 1u);
+    EXPECT_NE(palette.warnings[0].find(": the name is longer than 100 characters and was cut to \"LLL"),
+              std::string::npos)
+        << palette.warnings[0];
+    EXPECT_EQ(palette.namesChanged, 1);  // "Tab\there\x01\x1F"
     ASSERT_EQ(palette.records.size(), selection.records.size());
     for (size_t i = 0; i < selection.records.size(); ++i)
-        EXPECT_TRUE(SameRecord(palette.records[i], selection.records[i])) << "record " << i;
+        EXPECT_TRUE(SameRecord(palette.records[i], AsImported(selection.records[i]))) << "record " << i;
+    EXPECT_EQ(NameOf(palette.records[2]), "Tab here  ");
+    EXPECT_EQ(NameOf(palette.records[3]), "Undefined \x81\x8D\x8F\x90\x9D");
 }
 
 TEST(CxfFormat, NamesXmlCannotCarryAreReadableWithTheirExactBytesInHexadecimal) {
@@ -133,7 +140,7 @@ TEST(CxfFormat, OtherProgramsFilesGiveColoursFromSrgbOrD50Lab) {
     EXPECT_EQ(palette.namesChanged, 1);
     EXPECT_EQ((std::array<int, 3>{srgb.red, srgb.green, srgb.blue}), (std::array<int, 3>{10, 20, 30}));
     const PR_PALETTE_RECORD_V3& lab = palette.records[1];
-    EXPECT_EQ(NameOf(lab), std::string(kLongestRecordName, 'x'));
+    EXPECT_EQ(NameOf(lab), std::string(kLongestImportedName, 'x'));
     EXPECT_EQ((std::array<int, 3>{lab.red, lab.green, lab.blue}), (std::array<int, 3>{255, 0, 0}));
     for (const PR_PALETTE_RECORD_V3& record : palette.records)
         EXPECT_EQ(record.printer + record.substrate + record.mode + record.resolution + record.inkType +
@@ -209,6 +216,61 @@ TEST(CxfFormat, MalformedFilesFailNamingTheFileAndLine) {
 
 TEST(CxfFormat, AnEmptySelectionCannotBeWritten) {
     EXPECT_THROW(WriteCxf(ExportSelection{"empty", {}}), FormatError);
+}
+
+// One object of another program's file: a name and a D50 Lab colour.
+std::string LabObject(const std::string& name, const std::string& L, const std::string& a,
+                      const std::string& b, const std::string& tags = "") {
+    return "<Object ObjectType=\"Standard\" Name=\"" + name +
+           "\" Id=\"o\"><ColorValues><ColorCIELab ColorSpecification=\"d50\"><L>" + L + "</L><A>" + a +
+           "</A><B>" + b + "</B></ColorCIELab></ColorValues>" + tags + "</Object>\n";
+}
+
+TEST(CxfFormat, NamesAreStoredTheLibrarysWay) {
+    const struct {
+        std::string name, tags, stored;
+        int changed;
+        bool cut;
+    } cases[] = {
+        {"a&#10;b&#13;c&#9;d", "", "a b c d", 1, false},
+        {std::string(104, 'c'), "", std::string(100, 'c'), 0, true},
+        // Our own exact bytes, with a control character XML cannot carry.
+        {"Esc?here",
+         "<TagCollection Name=\"tintpal palette record\"><Tag Name=\"nameBytes\" Value=\"4573631B68657265\"/>"
+         "</TagCollection>",
+         "Esc here", 1, false},
+        {"x",
+         "<TagCollection Name=\"tintpal palette record\"><Tag Name=\"nameBytes\" Value=\"" +
+             std::string(2 * 103, '6') + "\"/></TagCollection>",
+         std::string(100, 'f'), 0, true},
+    };
+    for (const auto& c : cases) {
+        const ImportedPalette palette = ReadCxf(OtherCxf(LabObject(c.name, "50", "0", "0", c.tags)), "n.cxf");
+        ASSERT_EQ(palette.records.size(), 1u) << c.stored;
+        EXPECT_EQ(NameOf(palette.records[0]), c.stored);
+        EXPECT_EQ(palette.records[0].name[c.stored.size()], '\0') << c.stored;
+        EXPECT_EQ(palette.namesChanged, c.changed) << c.stored;
+        ASSERT_EQ(palette.warnings.size(), c.cut ? 1u : 0u) << c.stored;
+        if (c.cut) {
+            EXPECT_EQ(
+                palette.warnings[0],
+                "n.cxf: line 5: the name is longer than 100 characters and was cut to \"" + c.stored + "\"");
+        }
+    }
+}
+
+TEST(CxfFormat, LabOutOfRangeIsWarnedAbout) {
+    const ImportedPalette palette = ReadCxf(
+        OtherCxf(LabObject("far", "500", "-900", "900") + LabObject("near", "50", "10", "-10")), "lab.cxf");
+    ASSERT_EQ(palette.records.size(), 2u);
+    const LabConverter converter;
+    const auto rgb = converter.RgbOf({100, -128, 127});
+    EXPECT_EQ((std::array<int, 3>{palette.records[0].red, palette.records[0].green, palette.records[0].blue}),
+              (std::array<int, 3>{rgb[0], rgb[1], rgb[2]}));
+    ASSERT_EQ(palette.warnings.size(), 1u);
+    EXPECT_EQ(palette.warnings[0],
+              "lab.cxf: line 5: \"far\" has the Lab (500, -900, 900), outside L 0 to 100 and a and b -128 to "
+              "127, taken as (100, -128, 127)");
 }
 
 }  // namespace

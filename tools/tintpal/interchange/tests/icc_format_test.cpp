@@ -160,10 +160,16 @@ TEST(IccFormat, OurProfileComesBackWithNamesSettingsTypesAndInks) {
     const ExportSelection selection = OneCombination();
     const ImportedPalette palette = ReadIcc(WriteIcc(selection), "out.icc");
     EXPECT_TRUE(palette.carriesSettings);
-    EXPECT_TRUE(palette.warnings.empty());
+    // The name that fills its field is cut to what an import stores, and
+    // that with control characters has spaces for them.
+    ASSERT_EQ(palette.warnings.size(), 1u);
+    EXPECT_NE(palette.warnings[0].find("named colour 6: the name is longer than 100 characters"),
+              std::string::npos)
+        << palette.warnings[0];
+    EXPECT_EQ(palette.namesChanged, 1);
     ASSERT_EQ(palette.records.size(), selection.records.size());
     for (size_t i = 0; i < selection.records.size(); ++i) {
-        const PR_PALETTE_RECORD_V3& was = selection.records[i];
+        const PR_PALETTE_RECORD_V3 was = AsImported(selection.records[i]);
         const PR_PALETTE_RECORD_V3& is = palette.records[i];
         // The dictionary has Unicode only: bytes that the code page leaves
         // undefined come back as '?'.
@@ -268,7 +274,7 @@ TEST(IccFormat, WarningsSayWhatWasLeftOutOnce) {
     cmsAppendNamedColor(list.get(), "Ten", pcs, colorants);
     cmsWriteTag(profile.get(), cmsSigNamedColor2Tag, list.get());
     UniqueDict dictionary(cmsDictAlloc(nullptr));
-    cmsDictAddEntry(dictionary.get(), L"tintpal.name.0", std::wstring(kLongestRecordName + 10, L'x').c_str(),
+    cmsDictAddEntry(dictionary.get(), L"tintpal.name.0", std::wstring(kLongestImportedName + 10, L'x').c_str(),
                     nullptr, nullptr);
     cmsWriteTag(profile.get(), cmsSigMetaTag, dictionary.get());
     cmsUInt32Number size = 0;
@@ -282,8 +288,8 @@ TEST(IccFormat, WarningsSayWhatWasLeftOutOnce) {
               (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
     const std::vector<std::string> warnings = {
         "the profile has 10 colorants; a record keeps the first 8",
-        "named colour 1: the name is longer than " + std::to_string(kLongestRecordName) +
-            " characters and was cut to \"" + std::string(kLongestRecordName, 'x') + "\""};
+        "named colour 1: the name is longer than " + std::to_string(kLongestImportedName) +
+            " characters and was cut to \"" + std::string(kLongestImportedName, 'x') + "\""};
     EXPECT_EQ(palette.warnings, warnings);
 }
 

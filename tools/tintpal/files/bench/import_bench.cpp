@@ -49,7 +49,8 @@ ExportSelection Selection(int count) {
 // The records as the library's current CSV layout has them.
 std::string Csv(const ExportSelection& selection) {
     std::string csv =
-        "PRINTER,SUBSTRATE,RESOLUTION,INKTYPE,PAPERTYPE,MODE,TYPE,Reserved1,Reserved2,Reserved3,NAME,SEQUENCE,"
+        "PRINTER,SUBSTRATE,RESOLUTION,INKTYPE,PAPERTYPE,MODE,TYPE,Reserved1,Reserved2,Reserved3,NAME,"
+        "SEQUENCE,"
         "RED,GREEN,BLUE,ColorModel,Output1,Output2,Output3,Output4,Output5,Output6,Output7,Output8\n";
     char line[256];
     for (const PR_PALETTE_RECORD_V3& r : selection.records) {

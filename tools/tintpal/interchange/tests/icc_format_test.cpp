@@ -274,8 +274,8 @@ TEST(IccFormat, WarningsSayWhatWasLeftOutOnce) {
     cmsAppendNamedColor(list.get(), "Ten", pcs, colorants);
     cmsWriteTag(profile.get(), cmsSigNamedColor2Tag, list.get());
     UniqueDict dictionary(cmsDictAlloc(nullptr));
-    cmsDictAddEntry(dictionary.get(), L"tintpal.name.0", std::wstring(kLongestImportedName + 10, L'x').c_str(),
-                    nullptr, nullptr);
+    cmsDictAddEntry(dictionary.get(), L"tintpal.name.0",
+                    std::wstring(kLongestImportedName + 10, L'x').c_str(), nullptr, nullptr);
     cmsWriteTag(profile.get(), cmsSigMetaTag, dictionary.get());
     cmsUInt32Number size = 0;
     cmsSaveProfileToMem(profile.get(), nullptr, &size);

@@ -178,7 +178,7 @@ ImportedPalette ReadIcc(const std::string& bytes, const std::string& source) {
     const bool xyzSpace = cmsGetPCS(profile.get()) == cmsSigXYZData;
     const cmsUInt32Number inks = cmsChannelsOf(cmsGetColorSpace(profile.get()));
     if (inks > sizeof settings.output)
-        palette.warnings.push_back(source + ": the profile has " + std::to_string(inks) +
+        palette.warnings.push_back("the profile has " + std::to_string(inks) +
                                    " colorants; a record keeps the first 8");
     const LabConverter converter;
     const RecordNumber& type = RecordNumbers()[kTypeNumber];
@@ -188,7 +188,7 @@ ImportedPalette ReadIcc(const std::string& bytes, const std::string& source) {
         cmsUInt16Number colorants[cmsMAXCHANNELS] = {};
         cmsNamedColorInfo(list, i, root, prefix, suffix, pcs, colorants);
         PR_PALETTE_RECORD_V3 record = palette.carriesSettings ? settings : PR_PALETTE_RECORD_V3{};
-        const std::string where = source + ": named colour " + std::to_string(i + 1);
+        const std::string where = "named colour " + std::to_string(i + 1);
         if (const std::wstring* name = metadata.Text(icc::NameKey(i)))
             SetRecordName(record, RecordNameFromUnicode(Utf8FromWide(*name), where, palette));
         else

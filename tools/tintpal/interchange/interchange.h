@@ -29,10 +29,13 @@ struct ImportedPalette {
     // CxF and ICC): no settings options are needed. Otherwise the records'
     // settings and type are left zero for the command to fill in.
     bool carriesSettings = false;
-    // One sentence each, for standard error after "tintpal: warning: ".
+    // One sentence each, for standard error after "tintpal: warning: FILE: "
+    // (what was lost or skipped) and "tintpal: note: FILE: " (what was
+    // converted on the way in); none names the file itself.
     std::vector<std::string> warnings;
+    std::vector<std::string> notes;
     // Names in which a character that Windows-1252 cannot hold became '?'.
-    int namesChanged = 0;
+    size_t namesChanged = 0;
 };
 
 // The longest name a record holds: its whole field, without a terminator.

@@ -156,7 +156,7 @@ TEST(AseFormat, NamesTravelAsUtf16AndComeBackInWindows1252) {
     ASSERT_EQ(back.records.size(), 2u);
     EXPECT_EQ(NameOf(back.records[0]), "Caf\xE9 \x80");
     EXPECT_EQ(NameOf(back.records[1]), hundred);
-    EXPECT_EQ(back.namesChanged, 0);
+    EXPECT_EQ(back.namesChanged, 0u);
 
     // Characters outside Windows-1252, one outside the Basic Multilingual
     // Plane (a surrogate pair), and a lone surrogate.
@@ -166,7 +166,7 @@ TEST(AseFormat, NamesTravelAsUtf16AndComeBackInWindows1252) {
     ImportedPalette changed = ReadAse(other, "other.ase");
     ASSERT_EQ(changed.records.size(), 1u);
     EXPECT_EQ(NameOf(changed.records[0]), "???");
-    EXPECT_EQ(changed.namesChanged, 1);
+    EXPECT_EQ(changed.namesChanged, 1u);
 }
 
 }  // namespace

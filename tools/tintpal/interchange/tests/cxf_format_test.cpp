@@ -81,7 +81,7 @@ TEST(CxfFormat, ExportThenImportGivesBackEveryFieldOfEveryRecord) {
     const ImportedPalette palette = ReadCxf(WriteCxf(selection), "out.cxf");
     EXPECT_TRUE(palette.carriesSettings);
     EXPECT_TRUE(palette.warnings.empty());
-    EXPECT_EQ(palette.namesChanged, 0);
+    EXPECT_EQ(palette.namesChanged, 0u);
     ASSERT_EQ(palette.records.size(), selection.records.size());
     for (size_t i = 0; i < selection.records.size(); ++i)
         EXPECT_TRUE(SameRecord(palette.records[i], selection.records[i])) << "record " << i;
@@ -130,7 +130,7 @@ TEST(CxfFormat, OtherProgramsFilesGiveColoursFromSrgbOrD50Lab) {
     ASSERT_EQ(palette.records.size(), 2u);
     const PR_PALETTE_RECORD_V3& srgb = palette.records[0];
     EXPECT_EQ(NameOf(srgb), "srgb ? ?");
-    EXPECT_EQ(palette.namesChanged, 1);
+    EXPECT_EQ(palette.namesChanged, 1u);
     EXPECT_EQ((std::array<int, 3>{srgb.red, srgb.green, srgb.blue}), (std::array<int, 3>{10, 20, 30}));
     const PR_PALETTE_RECORD_V3& lab = palette.records[1];
     EXPECT_EQ(NameOf(lab), std::string(kLongestRecordName, 'x'));

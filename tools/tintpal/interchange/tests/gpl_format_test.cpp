@@ -111,7 +111,7 @@ TEST(GplFormat, NamesComeBackInWindows1252OrCutWithAWarning) {
     EXPECT_EQ(NameOf(palette.records[1]), "?? ink");
     EXPECT_EQ(NameOf(palette.records[2]), hundred);
     EXPECT_EQ(NameOf(palette.records[3]), std::string(kLongestRecordName, 'y'));
-    EXPECT_EQ(palette.namesChanged, 1);
+    EXPECT_EQ(palette.namesChanged, 1u);
     ASSERT_EQ(palette.warnings.size(), 1u);
     EXPECT_NE(palette.warnings[0].find("line 5: the name is longer than 104"), std::string::npos);
 }

@@ -234,7 +234,7 @@ TEST(IccFormat, OtherProgramsProfilesGiveNamesColoursAndInks) {
               (std::array<int, 5>{0, 128, 255, 0, 0}));
     const PR_PALETTE_RECORD_V3& white = palette.records[1];
     EXPECT_EQ(NameOf(white), "Wei\xDF ?");
-    EXPECT_EQ(palette.namesChanged, 1);
+    EXPECT_EQ(palette.namesChanged, 1u);
     EXPECT_EQ(white.output[3], 1);  // 300 / 257, rounded
     EXPECT_EQ(white.printer + white.type, 0);
 }

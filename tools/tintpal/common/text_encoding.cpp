@@ -111,6 +111,21 @@ std::string Cp1252FromUtf8(const std::string& text, int& replaced) {
     return out;
 }
 
+bool IsUtf8(const std::string& bytes) {
+    const unsigned char* at = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (size_t i = 0; i < bytes.size();) {
+        if (at[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        const size_t length = Utf8Length(at[i]);
+        char32_t c = 0;
+        if (length == 0 || i + length > bytes.size() || !DecodeUtf8(at + i, length, c)) return false;
+        i += length;
+    }
+    return true;
+}
+
 size_t Utf8Width(const std::string& utf8) {
     size_t width = 0;
     for (char c : utf8) width += (static_cast<unsigned char>(c) & 0xC0) == 0x80 ? 0 : 1;

@@ -18,6 +18,10 @@ std::string Utf8FromCp1252(const std::string& text);
 // (or each byte that is not UTF-8) becomes '?', counted in `replaced`.
 std::string Cp1252FromUtf8(const std::string& text, int& replaced);
 
+// Whether the bytes are UTF-8 throughout: every sequence whole, in its
+// shortest form, no surrogate and nothing past Unicode's end.
+bool IsUtf8(const std::string& bytes);
+
 // Columns that UTF-8 text takes on the screen: its characters (continuation
 // bytes take none).
 size_t Utf8Width(const std::string& utf8);

@@ -10,6 +10,7 @@
 #include "record_numbers.h"
 #include "text_encoding.h"
 #include "utc_time.h"
+#include "xml_messages.h"
 #include "xml_owners.h"
 
 namespace tool {
@@ -162,6 +163,8 @@ std::string WriteCxf(const ExportSelection& selection) {
         throw FormatError("a CxF3 file needs at least one colour, and none is selected");
     const LabConverter converter;
     const std::string date = CreationDate();
+    // libxml2 reports the writer's failures without a context: never printed.
+    const XmlMessages messages;
     UniqueXmlBuffer buffer(xmlBufferCreate());
     if (!buffer) throw FormatError("cannot make the CxF3 document: libxml2 is out of memory");
     // Doubling, so that a large palette is not copied again at every flush.

@@ -5,11 +5,14 @@
 #include <libxml/xmlIO.h>
 #include <libxml/xmlschemas.h>
 
+#include <array>
 #include <memory>
+#include <vector>
 
 #include "format_error.h"
 #include "interchange_fixtures.h"
 #include "lab_colour.h"
+#include "measured_colour.h"
 #include "palette_names.h"
 #include "testsupport/temp_dir.h"
 
@@ -99,7 +102,7 @@ TEST(CxfFormat, NamesXmlCannotCarryAreReadableWithTheirExactBytesInHexadecimal) 
     EXPECT_EQ(xml.find("Value=\"52F6"), std::string::npos);
 }
 
-TEST(CxfFormat, OtherProgramsFilesGiveColoursFromSrgbOrD50Lab) {
+TEST(CxfFormat, OtherProgramsFilesGiveColoursFromSrgbOrLab) {
     const std::string longName(110, 'x');
     const std::string objects =
         "<Object ObjectType=\"Standard\" Name=\"srgb \xCE\xA9 \xE2\x98\x83\" "
@@ -127,7 +130,7 @@ TEST(CxfFormat, OtherProgramsFilesGiveColoursFromSrgbOrD50Lab) {
         "</ColorSpecificationCollection>\n";
     const ImportedPalette palette = ReadCxf(OtherCxf(objects, conditions), "other.cxf");
     EXPECT_FALSE(palette.carriesSettings);
-    ASSERT_EQ(palette.records.size(), 2u);
+    ASSERT_EQ(palette.records.size(), 3u);
     const PR_PALETTE_RECORD_V3& srgb = palette.records[0];
     EXPECT_EQ(NameOf(srgb), "srgb ? ?");
     EXPECT_EQ(palette.namesChanged, 1u);
@@ -135,17 +138,250 @@ TEST(CxfFormat, OtherProgramsFilesGiveColoursFromSrgbOrD50Lab) {
     const PR_PALETTE_RECORD_V3& lab = palette.records[1];
     EXPECT_EQ(NameOf(lab), std::string(kLongestRecordName, 'x'));
     EXPECT_EQ((std::array<int, 3>{lab.red, lab.green, lab.blue}), (std::array<int, 3>{255, 0, 0}));
+    // Neutral under D65 is neutral under D50 once adapted.
+    const PR_PALETTE_RECORD_V3& d65 = palette.records[2];
+    EXPECT_EQ(d65.red, d65.green);
+    EXPECT_EQ(d65.green, d65.blue);
     for (const PR_PALETTE_RECORD_V3& record : palette.records)
         EXPECT_EQ(record.printer + record.substrate + record.mode + record.resolution + record.inkType +
                       record.paperType + record.type,
                   0);
-    // The cut name, the D65 object and the one without a colour.
-    ASSERT_EQ(palette.warnings.size(), 3u);
+    // The cut name and the object without a colour; the D65 one is a note.
+    ASSERT_EQ(palette.warnings.size(), 2u);
+    EXPECT_EQ(palette.warnings[0].find("line "), 0u) << palette.warnings[0];
     EXPECT_NE(palette.warnings[0].find("cut"), std::string::npos) << palette.warnings[0];
-    EXPECT_NE(palette.warnings[1].find("\"d65\" has CIELAB under D65"), std::string::npos)
-        << palette.warnings[1];
-    EXPECT_NE(palette.warnings[2].find("\"spectral only\" has neither"), std::string::npos)
-        << palette.warnings[2];
+    EXPECT_EQ(
+        palette.warnings[1],
+        "line 8: \"spectral only\" is skipped: it has no ColorSRGB, ColorCIELab or ReflectanceSpectrum");
+    EXPECT_EQ(palette.notes,
+              std::vector<std::string>{
+                  "1 colour has CIELAB under D65, 2\xC2\xB0, adapted to D50, 2\xC2\xB0 with the "
+                  "Bradford transform"});
+}
+
+// An Object of CIELAB under the conditions of Id `conditions`.
+std::string LabObject(const std::string& name, const std::string& conditions, double L, double a, double b) {
+    return "<Object ObjectType=\"Standard\" Name=\"" + name + "\" Id=\"" + name +
+           "\"><ColorValues><ColorCIELab ColorSpecification=\"" + conditions + "\"><L>" + std::to_string(L) +
+           "</L><A>" + std::to_string(a) + "</A><B>" + std::to_string(b) +
+           "</B></ColorCIELab></ColorValues></Object>\n";
+}
+
+// A ColorSpecification: its TristimulusSpec's illuminant (an element, with
+// its attributes) and observer, and a WavelengthRange when `range` is given.
+std::string Specification(const std::string& id, const std::string& illuminant, const std::string& observer,
+                          const std::string& range = "") {
+    return "<ColorSpecification Id=\"" + id + "\"><TristimulusSpec>" + illuminant + "<Observer>" + observer +
+           "</Observer><Method>E308_Table5</Method></TristimulusSpec><MeasurementSpec><MeasurementType>"
+           "Spectrum_Reflectance</MeasurementType><GeometryChoice><SingleAngle><IlluminationAngle>45"
+           "</IlluminationAngle><MeasurementAngle>0</MeasurementAngle></SingleAngle></GeometryChoice>" +
+           range + "</MeasurementSpec></ColorSpecification>\n";
+}
+
+std::array<int, 3> RgbOf(const PR_PALETTE_RECORD_V3& record) {
+    return {record.red, record.green, record.blue};
+}
+
+std::array<int, 3> RgbOf(const Lab& lab) {
+    const auto rgb = LabConverter().RgbOf(lab);
+    return {rgb[0], rgb[1], rgb[2]};
+}
+
+TEST(CxfFormat, CielabUnderAnyWhiteIsAdaptedToD50WithANote) {
+    // Twelve colours under D65 as measuring programs write them, the same
+    // under D50, and one of each kind of white below.
+    std::string d65, d50;
+    for (int i = 0; i < 12; ++i) {
+        d65 += LabObject("c" + std::to_string(i), "d65", 10.0 + 7 * i, 30.0 - 5 * i, 2.5 * i - 15);
+        d50 += LabObject("c" + std::to_string(i), "d50", 10.0 + 7 * i, 30.0 - 5 * i, 2.5 * i - 15);
+    }
+    const std::string collection =
+        "<ColorSpecificationCollection>" + Specification("d65", "<Illuminant>D65</Illuminant>", "2_Degree") +
+        Specification("d50", "<Illuminant>D50</Illuminant>", "2_Degree") +
+        Specification("a10", "<Illuminant>A</Illuminant>", "10_Degree") +
+        Specification("tl84", "<Illuminant X=\"101.0\" Y=\"100\" Z=\"64.4\">TL84</Illuminant>", "2_Degree") +
+        "</ColorSpecificationCollection>\n";
+    const ImportedPalette fromD65 = ReadCxf(OtherCxf(d65, collection), "d65.cxf");
+    const ImportedPalette fromD50 = ReadCxf(OtherCxf(d50, collection), "d50.cxf");
+    ASSERT_EQ(fromD65.records.size(), 12u);
+    ASSERT_EQ(fromD50.records.size(), 12u);
+    EXPECT_EQ(fromD65.notes,
+              std::vector<std::string>{"12 colours have CIELAB under D65, 2\xC2\xB0, adapted to D50, "
+                                       "2\xC2\xB0 with the Bradford transform"});
+    EXPECT_TRUE(fromD65.warnings.empty());
+    EXPECT_TRUE(fromD50.notes.empty());
+    const LabConverter converter;
+    for (int i = 0; i < 12; ++i) {
+        const Lab in{10.0 + 7 * i, 30.0 - 5 * i, 2.5 * i - 15};
+        EXPECT_EQ(RgbOf(fromD50.records[i]), RgbOf(in)) << i;
+        EXPECT_EQ(RgbOf(fromD65.records[i]), RgbOf(AdaptedToD50(in, *StandardWhite("D65", 2)))) << i;
+    }
+
+    const ImportedPalette others =
+        ReadCxf(OtherCxf(LabObject("a", "a10", 100, 0, 0) + LabObject("t", "tl84", 100, 0, 0) +
+                             LabObject("none", "no such Id", 100, 0, 0),
+                         collection),
+                "others.cxf");
+    ASSERT_EQ(others.records.size(), 3u);
+    for (const PR_PALETTE_RECORD_V3& record : others.records)
+        EXPECT_EQ(RgbOf(record), (std::array<int, 3>{255, 255, 255})) << NameOf(record);
+    EXPECT_EQ(
+        others.notes,
+        (std::vector<std::string>{
+            "1 colour has CIELAB under A, 10\xC2\xB0, adapted to D50, 2\xC2\xB0 with the Bradford transform",
+            "1 colour has CIELAB under TL84, 2\xC2\xB0, adapted to D50, 2\xC2\xB0 with the Bradford "
+            "transform"}));
+}
+
+TEST(CxfFormat, ColoursThatCannotBeUsedAreNamedWithTheReason) {
+    const std::string collection = "<ColorSpecificationCollection>" +
+                                   Specification("tl84", "<Illuminant>TL84</Illuminant>", "2_Degree") +
+                                   Specification("cmf", "<Illuminant>D50</Illuminant>", "Custom_CMF") +
+                                   Specification("custom", "<CustomIlluminant Name=\"lamp\"/>", "2_Degree") +
+                                   Specification("odd", "<Illuminant>D50</Illuminant>", "2_Degree",
+                                                 "<WavelengthRange StartWL=\"385\" Increment=\"10\"/>") +
+                                   Specification("nowl", "<Illuminant>D50</Illuminant>", "2_Degree") +
+                                   "</ColorSpecificationCollection>\n";
+    const std::string objects =
+        LabObject("tl84", "tl84", 50, 0, 0) + LabObject("cmf", "cmf", 50, 0, 0) +
+        LabObject("custom", "custom", 50, 0, 0) +
+        "<Object ObjectType=\"Standard\" Name=\"odd\" Id=\"odd\"><ColorValues><ReflectanceSpectrum "
+        "ColorSpecification=\"odd\">0.5 0.5 0.5</ReflectanceSpectrum></ColorValues></Object>\n"
+        "<Object ObjectType=\"Standard\" Name=\"nowl\" Id=\"nowl\"><ColorValues><ReflectanceSpectrum "
+        "ColorSpecification=\"nowl\">0.5 0.5 0.5</ReflectanceSpectrum></ColorValues></Object>\n"
+        "<Object ObjectType=\"Standard\" Name=\"both\" Id=\"both\"><ColorValues><ColorCIELab "
+        "ColorSpecification=\"tl84\"><L>50</L><A>0</A><B>0</B></ColorCIELab><ReflectanceSpectrum "
+        "ColorSpecification=\"nowl\">0.5</ReflectanceSpectrum></ColorValues></Object>\n";
+    const std::string reasons[] = {
+        "\"tl84\" is skipped: its CIELAB is under TL84, 2\xC2\xB0, whose white point (X, Y, Z) is not known "
+        "here and "
+        "not given by the file",
+        "\"cmf\" is skipped: its CIELAB is for a custom observer (Custom_CMF), which no white is known for",
+        "\"custom\" is skipped: its CIELAB is under a custom illuminant whose white point (X, Y, Z) the file "
+        "does not give",
+        "\"odd\" is skipped: its reflectance spectrum, from 385 nm in steps of 10 nm, falls on the "
+        "wavelengths of "
+        "no ASTM E308 table (every 10 or 20 nm)",
+        "\"nowl\" is skipped: its reflectance spectrum's wavelengths are not given (no WavelengthRange in "
+        "its "
+        "ColorSpecification)",
+        "\"both\" is skipped: its CIELAB is under TL84, 2\xC2\xB0, whose white point (X, Y, Z) is not known "
+        "here and "
+        "not given by the file; its reflectance spectrum's wavelengths are not given (no WavelengthRange in "
+        "its "
+        "ColorSpecification)",
+    };
+    const ImportedPalette palette =
+        ReadCxf(OtherCxf(objects + LabObject("fine", "nowl", 50, 0, 0), collection), "reasons.cxf");
+    ASSERT_EQ(palette.records.size(), 1u);
+    ASSERT_EQ(palette.warnings.size(), 6u);
+    for (size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(palette.warnings[i].substr(0, 5), "line ") << palette.warnings[i];
+        EXPECT_EQ(palette.warnings[i].substr(palette.warnings[i].find(": ") + 2), reasons[i]);
+    }
+    // With none left, the failure gives the first reason and the count.
+    const std::string failure = ReadFailure(OtherCxf(objects, collection));
+    EXPECT_EQ(failure.find("in.cxf holds no colour that can be imported: line 5: " + reasons[0] +
+                           "; so are 5 other colours"),
+              0u)
+        << failure;
+}
+
+// An Object of a reflectance spectrum under the conditions `conditions`.
+std::string SpectrumObject(const std::string& name, const std::string& conditions, const std::string& values,
+                           const std::string& start = "") {
+    return "<Object ObjectType=\"Standard\" Name=\"" + name + "\" Id=\"" + name +
+           "\"><ColorValues><ReflectanceSpectrum ColorSpecification=\"" + conditions + "\"" +
+           (start.empty() ? "" : " StartWL=\"" + start + "\"") + ">" + values +
+           "</ReflectanceSpectrum></ColorValues></Object>\n";
+}
+
+std::string Repeated(const std::string& value, int count) {
+    std::string values;
+    for (int i = 0; i < count; ++i) values += (i ? " " : "") + value;
+    return values;
+}
+
+TEST(CxfFormat, ReflectanceSpectraWithoutAColourValueGiveCielabD50) {
+    const std::string collection = "<ColorSpecificationCollection>" +
+                                   Specification("s10", "<Illuminant>D65</Illuminant>", "10_Degree",
+                                                 "<WavelengthRange StartWL=\"380\" Increment=\"10\"/>") +
+                                   Specification("s20", "<Illuminant>D50</Illuminant>", "2_Degree",
+                                                 "<WavelengthRange StartWL=\"360\" Increment=\"20\"/>") +
+                                   "</ColorSpecificationCollection>\n";
+    const std::string objects =
+        SpectrumObject("white", "s10", Repeated("1", 36)) +
+        SpectrumObject("half", "s10", Repeated("0.5", 36)) +
+        SpectrumObject("white 20", "s20", Repeated("1.0", 22)) +
+        SpectrumObject("half 400", "s10", Repeated("0.5", 31), "400") +
+        // A colour value comes first: the spectrum is not used.
+        "<Object ObjectType=\"Standard\" Name=\"lab\" Id=\"lab\"><ColorValues><ReflectanceSpectrum "
+        "ColorSpecification=\"s10\">0.1</ReflectanceSpectrum><ColorCIELab "
+        "ColorSpecification=\"none\"><L>54.29"
+        "</L><A>80.81</A><B>69.89</B></ColorCIELab></ColorValues></Object>\n";
+    const ImportedPalette palette = ReadCxf(OtherCxf(objects, collection), "spectra.cxf");
+    ASSERT_EQ(palette.records.size(), 5u);
+    const std::array<int, 3> white{255, 255, 255}, half = RgbOf(Lab{76.0693, 0, 0});
+    EXPECT_EQ(RgbOf(palette.records[0]), white);
+    EXPECT_EQ(RgbOf(palette.records[1]), half);
+    EXPECT_EQ(RgbOf(palette.records[2]), white);
+    EXPECT_EQ(RgbOf(palette.records[3]), half);
+    EXPECT_EQ(RgbOf(palette.records[4]), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_TRUE(palette.warnings.empty());
+    EXPECT_EQ(palette.notes, (std::vector<std::string>{
+                                 "3 colours have a reflectance spectrum and no colorimetric value: CIELAB "
+                                 "D50, 2\xC2\xB0 is computed with ASTM E308's table 5 at 10 nm",
+                                 "1 colour has a reflectance spectrum and no colorimetric value: CIELAB "
+                                 "D50, 2\xC2\xB0 is computed with ASTM E308's table 5 at 20 nm"}));
+    EXPECT_EQ(ReadFailure(OtherCxf(SpectrumObject("bad", "s10", "0.5 x 0.5"), collection)),
+              "in.cxf: line 5: \"x\" in the spectrum is not a number");
+}
+
+TEST(CxfFormat, AFileThatDeclaresNoEncodingAndIsNotUtf8IsReadAsWindows1252) {
+    const std::string object =
+        "<Object ObjectType=\"Standard\" Name=\"Caf\xE9 Noir \x80\" Id=\"a\"><ColorValues><ColorSRGB "
+        "ColorSpecification=\"s\"><R>1</R><G>2</G><B>3</B></ColorSRGB></ColorValues></Object>\n";
+    std::string undeclared = OtherCxf(object);
+    undeclared.replace(0, undeclared.find("?>") + 2, "<?xml version=\"1.0\"?>");
+    const ImportedPalette palette = ReadCxf(undeclared, "old.cxf");
+    ASSERT_EQ(palette.records.size(), 1u);
+    EXPECT_EQ(NameOf(palette.records[0]), "Caf\xE9 Noir \x80");
+    EXPECT_EQ(palette.notes, std::vector<std::string>{
+                                 "it is not UTF-8 and declares no encoding: it is read as Windows-1252"});
+    EXPECT_EQ(palette.namesChanged, 0u);
+    // Without even a declaration, the same.
+    EXPECT_EQ(NameOf(ReadCxf(undeclared.substr(undeclared.find("?>") + 2), "old.cxf").records[0]),
+              "Caf\xE9 Noir \x80");
+    // A file that says UTF-8 is held to it; UTF-8 itself needs no note.
+    EXPECT_EQ(
+        ReadFailure(OtherCxf(object)),
+        "in.cxf: line 5: the text is not UTF-8, the encoding the file declares (bytes 0xE9 0x20 0x4E 0x6F)");
+    const std::string utf8 = OtherCxf(
+        "<Object ObjectType=\"Standard\" Name=\"Caf\xC3\xA9\" Id=\"a\"><ColorValues>"
+        "<ColorSRGB ColorSpecification=\"s\"><R>1</R><G>2</G><B>3</B></ColorSRGB>"
+        "</ColorValues></Object>\n");
+    EXPECT_TRUE(ReadCxf(utf8.substr(utf8.find("?>") + 2), "new.cxf").notes.empty());
+}
+
+TEST(CxfFormat, LibxmlPrintsNothingAndEveryMessageIsOneLine) {
+    const std::string huge =
+        OtherCxf("<Object ObjectType=\"Standard\" Name=\"" + std::string(20000000, 'x') + "\" Id=\"a\"/>\n");
+    const struct {
+        std::string bytes, message;
+    } cases[] = {
+        {huge, "in.cxf: line 5: an attribute's value is longer than 10,000,000 bytes, the most that is read"},
+        {"<?xml version=\"1.0\" encoding=\"nonesuch\"?>\n<CxF/>\n",
+         "in.cxf: line 1: Unsupported encoding nonesuch"},
+        {"<?xml version=\"1.1\"?>\n<CxF xmlns=\"rel\"><a></b></CxF>\n", "in.cxf: line 2: "},
+        {OtherCxf("<Object Name=\"\xC3\"/>"), "in.cxf: line 5: the text is not UTF-8"},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStderr();
+        const std::string message = ReadFailure(c.bytes);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(message.find(c.message), 0u) << message;
+        EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    }
 }
 
 TEST(CxfFormat, EntityDeclarationsAreRefusedBeforeAnyExpansion) {

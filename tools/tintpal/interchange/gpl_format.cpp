@@ -109,6 +109,10 @@ ImportedPalette ReadGpl(const std::string& bytes, const std::string& source) {
         throw FormatError(source + " line 1: not a GIMP palette: it does not start with \"GIMP Palette\"");
 
     ImportedPalette palette;
+    // GIMP writes UTF-8; older programs wrote the system's code page, which
+    // is Windows-1252 in the West, and their names are taken byte for byte.
+    const bool cp1252 = !IsUtf8(bytes);
+    if (cp1252) palette.notes.push_back("it is not UTF-8: it is read as Windows-1252");
     while (nextLine(line)) {
         std::string content = Trimmed(line);
         if (content.empty() || content[0] == '#' || IsHeaderField(content)) continue;
@@ -125,7 +129,9 @@ ImportedPalette ReadGpl(const std::string& bytes, const std::string& source) {
         record.red = static_cast<BYTE>(rgb[0]);
         record.green = static_cast<BYTE>(rgb[1]);
         record.blue = static_cast<BYTE>(rgb[2]);
-        SetRecordName(record, RecordNameFromUnicode(Trimmed(content.substr(position)), where, palette));
+        const std::string name = Trimmed(content.substr(position));
+        SetRecordName(record, cp1252 ? RecordNameFromCp1252(name, where, palette)
+                                     : RecordNameFromUnicode(name, where, palette));
         palette.records.push_back(record);
     }
     return palette;

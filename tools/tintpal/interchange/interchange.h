@@ -48,6 +48,11 @@ const size_t kLongestRecordName = sizeof(PR_PALETTE_RECORD_V3::name);
 std::string RecordNameFromUnicode(const std::string& utf8, const std::string& where,
                                   ImportedPalette& palette);
 
+// A name from a file in Windows-1252 as a record's name: its bytes, cut to
+// kLongestRecordName with a warning as above.
+std::string RecordNameFromCp1252(const std::string& cp1252, const std::string& where,
+                                 ImportedPalette& palette);
+
 // Sets a record's name field: the name and a terminator when it fits.
 void SetRecordName(PR_PALETTE_RECORD_V3& record, const std::string& cp1252);
 

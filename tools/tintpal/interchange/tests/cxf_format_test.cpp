@@ -79,6 +79,28 @@ TEST(CxfFormat, WrittenFileIsValidAgainstThePublishedCoreSchema) {
     ExpectWrittenFileValid(TINTPAL_CXF_CORE_SCHEMA);
 }
 
+TEST(CxfFormat, WrittenConditionsSayHowTheColoursWereHad) {
+    // Importers refuse CIELAB whose Method is "unknown"; ours comes from the
+    // CIE's own functions (E308_1nm), and the sRGB value has no tristimulus
+    // conditions at all.
+    const std::string xml = WriteCxf(TestSelection());
+    const size_t srgb = xml.find("<cc:ColorSpecification Id=\"sRGB_D65_2\">"),
+                 lab = xml.find("<cc:ColorSpecification Id=\"CIELab_D50_2\">");
+    ASSERT_NE(srgb, std::string::npos);
+    ASSERT_NE(lab, std::string::npos);
+    const std::string srgbConditions = xml.substr(srgb, lab - srgb), labConditions = xml.substr(lab);
+    EXPECT_EQ(srgbConditions.find("TristimulusSpec"), std::string::npos) << srgbConditions;
+    EXPECT_NE(srgbConditions.find("<cc:MeasurementType>Colorimetric_Reflectance</cc:MeasurementType>"),
+              std::string::npos);
+    EXPECT_NE(
+        labConditions.find("<cc:Illuminant>D50</cc:Illuminant>\n     <cc:Observer>2_Degree</cc:Observer>\n"
+                           "     <cc:Method>E308_1nm</cc:Method>"),
+        std::string::npos)
+        << labConditions;
+    EXPECT_NE(labConditions.find("computed from the palette's sRGB value"), std::string::npos);
+    EXPECT_EQ(xml.find(">unknown<"), std::string::npos);
+}
+
 TEST(CxfFormat, ExportThenImportGivesBackEveryFieldOfEveryRecord) {
     const ExportSelection selection = TestSelection();
     const ImportedPalette palette = ReadCxf(WriteCxf(selection), "out.cxf");

@@ -226,9 +226,9 @@ ImportedPalette ReadAse(const std::string& bytes, const std::string& source) {
         reader.SeekTo(next);
     }
     if (reader.Left() > 0) {
-        palette.warnings.push_back(Counted(reader.Left(), "byte") + " after the last of the " +
-                                   Counted(blocks, "block") + " that it announces " +
-                                   (reader.Left() == 1 ? "is" : "are") + " ignored");
+        palette.warnings.push_back(Counted(reader.Left(), "byte") + " after its last block " +
+                                   (reader.Left() == 1 ? "is" : "are") + " ignored: the file announces " +
+                                   Counted(blocks, "block"));
     }
     return palette;
 }

@@ -257,13 +257,14 @@ std::optional<Lab> LabUnder(const Conditions& conditions, const Lab& lab, bool& 
             "its CIELAB is for a custom observer (" + conditions.observer + "), which no white is known for";
         return std::nullopt;
     }
+    // D50 and 2° are the tool's own, whatever white point the file gives them.
+    const std::string illuminant = conditions.illuminant.empty() ? "D50" : conditions.illuminant;
+    if (!conditions.customIlluminant && illuminant == "D50" && degrees == 2) return lab;
     std::optional<WhitePoint> white = conditions.givenWhite;
     if (!white && conditions.customIlluminant) {
         whyNot = "its CIELAB is under a custom illuminant whose white point (X, Y, Z) the file does not give";
         return std::nullopt;
     }
-    const std::string illuminant = conditions.illuminant.empty() ? "D50" : conditions.illuminant;
-    if (!white && illuminant == "D50" && degrees == 2) return lab;
     if (!white) white = StandardWhite(illuminant, degrees);
     if (!white) {
         whyNot = "its CIELAB is under " + Described(conditions) +

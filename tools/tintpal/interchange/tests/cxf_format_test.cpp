@@ -222,6 +222,8 @@ TEST(CxfFormat, CielabUnderAnyWhiteIsAdaptedToD50WithANote) {
         Specification("d50", "<Illuminant>D50</Illuminant>", "2_Degree") +
         Specification("a10", "<Illuminant>A</Illuminant>", "10_Degree") +
         Specification("tl84", "<Illuminant X=\"101.0\" Y=\"100\" Z=\"64.4\">TL84</Illuminant>", "2_Degree") +
+        Specification("d50xyz", "<Illuminant X=\"96.42\" Y=\"100\" Z=\"82.49\">D50</Illuminant>",
+                      "2_Degree") +
         "</ColorSpecificationCollection>\n";
     const ImportedPalette fromD65 = ReadCxf(OtherCxf(d65, collection), "d65.cxf");
     const ImportedPalette fromD50 = ReadCxf(OtherCxf(d50, collection), "d50.cxf");
@@ -239,12 +241,12 @@ TEST(CxfFormat, CielabUnderAnyWhiteIsAdaptedToD50WithANote) {
         EXPECT_EQ(RgbOf(fromD65.records[i]), RgbOf(AdaptedToD50(in, *StandardWhite("D65", 2)))) << i;
     }
 
-    const ImportedPalette others =
-        ReadCxf(OtherCxf(LabObject("a", "a10", 100, 0, 0) + LabObject("t", "tl84", 100, 0, 0) +
-                             LabObject("none", "no such Id", 100, 0, 0),
-                         collection),
-                "others.cxf");
-    ASSERT_EQ(others.records.size(), 3u);
+    const ImportedPalette others = ReadCxf(
+        OtherCxf(LabObject("a", "a10", 100, 0, 0) + LabObject("t", "tl84", 100, 0, 0) +
+                     LabObject("none", "no such Id", 100, 0, 0) + LabObject("d50", "d50xyz", 100, 0, 0),
+                 collection),
+        "others.cxf");
+    ASSERT_EQ(others.records.size(), 4u);
     for (const PR_PALETTE_RECORD_V3& record : others.records)
         EXPECT_EQ(RgbOf(record), (std::array<int, 3>{255, 255, 255})) << NameOf(record);
     EXPECT_EQ(

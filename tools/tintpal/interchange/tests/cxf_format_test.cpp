@@ -6,6 +6,7 @@
 #include <libxml/xmlschemas.h>
 
 #include <array>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,12 @@
 #include "measured_colour.h"
 #include "palette_names.h"
 #include "testsupport/temp_dir.h"
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace tool {
 namespace {
@@ -387,6 +394,29 @@ TEST(CxfFormat, AFileThatDeclaresNoEncodingAndIsNotUtf8IsReadAsWindows1252) {
     EXPECT_TRUE(ReadCxf(utf8.substr(utf8.find("?>") + 2), "new.cxf").notes.empty());
 }
 
+// What `call` writes to standard error, caught in a file of the test's own:
+// GoogleTest's capture makes its file in the user's temporary folder, which
+// a Wine prefix may not have.
+template <typename Call>
+std::string StandardErrorOf(Call call) {
+    const TempDir dir;
+    const std::string path = dir.File("stderr.txt");
+    std::fflush(stderr);
+    const int saved = dup(2);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (saved < 0 || !file || dup2(fileno(file), 2) < 0) {
+        ADD_FAILURE() << "cannot catch standard error in " << path;
+        call();
+        return "";
+    }
+    call();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::fclose(file);
+    return ReadFileBytes(path);
+}
+
 TEST(CxfFormat, LibxmlPrintsNothingAndEveryMessageIsOneLine) {
     const std::string huge =
         OtherCxf("<Object ObjectType=\"Standard\" Name=\"" + std::string(20000000, 'x') + "\" Id=\"a\"/>\n");
@@ -400,9 +430,8 @@ TEST(CxfFormat, LibxmlPrintsNothingAndEveryMessageIsOneLine) {
         {OtherCxf("<Object Name=\"\xC3\"/>"), "in.cxf: line 5: the text is not UTF-8"},
     };
     for (const auto& c : cases) {
-        testing::internal::CaptureStderr();
-        const std::string message = ReadFailure(c.bytes);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        std::string message;
+        EXPECT_EQ(StandardErrorOf([&] { message = ReadFailure(c.bytes); }), "");
         EXPECT_EQ(message.find(c.message), 0u) << message;
         EXPECT_EQ(message.find('\n'), std::string::npos) << message;
     }

@@ -61,42 +61,45 @@ long long LinesIn(FILE* stream) {
 LineReader::LineReader(FILE* stream) : stream_(stream) {}
 
 bool LineReader::Refill() {
-    // Uninitialised: fread fills what is read.
-    if (!chunk_) chunk_.reset(new char[kChunkBytes]);
     begin_ = 0;
-    end_ = std::fread(chunk_.get(), 1, kChunkBytes, stream_);
+    end_ = std::fread(block_, 1, sizeof block_, stream_);
     return end_ > 0;
 }
 
 char* LineReader::Next() {
-    // Only a record that cannot be stored may throw out of Import; room
-    // that a line cannot get ends the reading like a read error.
-    try {
-        return ReadLine();
-    } catch (const std::bad_alloc&) {
-        return nullptr;
+    // A piece that ended its line starts the next one.
+    if (goesOn_) {
+        ++piece_;
+    } else {
+        ++line_;
+        piece_ = 1;
     }
-}
-
-char* LineReader::ReadLine() {
-    line_.clear();
-    for (;;) {
+    size_t length = 0;
+    bool lineEnds = false;
+    while (length < kLinePiece) {
         if (begin_ == end_ && !Refill()) {
-            // A read error loses the line it interrupted; the end of the
-            // file ends the last line even without its LF.
-            if (std::ferror(stream_) || line_.empty()) return nullptr;
+            // A read error loses the piece it interrupted; the end of the
+            // file ends the last piece even without its LF.
+            if (std::ferror(stream_) || length == 0) return nullptr;
+            lineEnds = true;
             break;
         }
-        const char* start = chunk_.get() + begin_;
-        size_t available = end_ - begin_;
-        const void* lineEnd = std::memchr(start, '\n', available);
-        size_t take =
-            lineEnd ? static_cast<size_t>(static_cast<const char*>(lineEnd) - start) + 1 : available;
-        line_.append(start, take);
+        const char* start = block_ + begin_;
+        size_t take = std::min(end_ - begin_, kLinePiece - length);
+        if (const void* lineEnd = std::memchr(start, '\n', take)) {
+            take = static_cast<size_t>(static_cast<const char*>(lineEnd) - start) + 1;
+            lineEnds = true;
+        }
+        std::memcpy(text_ + length, start, take);
+        length += take;
         begin_ += take;
-        if (lineEnd) break;
+        if (lineEnds) break;
     }
-    return &line_[0];
+    text_[length] = '\0';
+    length_ = length;
+    // A full piece without its LF: the line goes on when a byte follows.
+    goesOn_ = !lineEnds && (begin_ < end_ || Refill());
+    return text_;
 }
 
 RecordParser::RecordParser(const Layout& layout) : columnCount_(layout.columnCount), blank_(), parsed_() {
@@ -185,7 +188,7 @@ int CTintmatchPalette::Import(char* path, bool replaceType2Only, bool replace, b
 
     // Room for every line of the file at once, where there is memory for
     // it; the array still ends as appending the records one by one leaves it.
-    AppendReservation reservation(*this, linesInFile - 1);
+    AppendReservation reservation(*this, linesInFile - 1, AppendReservation::Shortfall::appendOneAtATime);
     csv::RecordParser parser(*layout);
     int added = 0;
     while (char* line = reader.Next()) {

@@ -11,8 +11,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <memory>
-#include <string>
 
 #include "record_members.h"
 #include "tintpal.h"
@@ -124,25 +122,47 @@ const size_t kMaxDataLine = 23 * 10 + 104 + 23 + 1;
 // returns its length. `out` holds at least kMaxDataLine bytes.
 size_t FormatLine(const Layout& layout, const PR_PALETTE_RECORD_V3& record, char* out);
 
-// Reads lines of any length from a stream, each whole with its LF. The
-// buffers are kept from line to line.
+// Longest piece of a line that one read takes: a line buffer of 1024
+// bytes, less its NUL.
+const size_t kLinePiece = 1023;
+
+// Bytes that the line reader takes from its stream at once.
+const size_t kReadBlock = 8 * 1024;
+
+// Reads the lines of a stream as Import takes them: a line of at most
+// kLinePiece bytes (its LF included) whole, a longer one in pieces of
+// kLinePiece bytes, each given as a line of its own; the line's last piece
+// holds the rest and its LF. The buffers are the reader's own, so that no
+// line of any length needs more memory, and nothing is allocated.
 class LineReader {
 public:
     explicit LineReader(FILE* stream);
 
-    // The next line, NUL-terminated and writable, or null when no line can
-    // be read (end of file, a read error, or no memory for the line).
+    // The next piece, NUL-terminated and writable, or null when none can be
+    // read (end of file or a read error). A read error loses the piece it
+    // interrupted.
     char* Next();
 
+    // Of the piece that Next gave last: its bytes (a NUL among them
+    // included), the number of its line (from 1) and of the piece in that
+    // line (from 1), and whether the line goes on in the next piece.
+    size_t Length() const { return length_; }
+    long long LineNumber() const { return line_; }
+    long long PieceNumber() const { return piece_; }
+    bool LineGoesOn() const { return goesOn_; }
+
 private:
-    char* ReadLine();
     bool Refill();
 
     FILE* stream_;
-    std::unique_ptr<char[]> chunk_;
     size_t begin_ = 0;
     size_t end_ = 0;
-    std::string line_;
+    size_t length_ = 0;
+    long long line_ = 0;
+    long long piece_ = 0;
+    bool goesOn_ = false;
+    char block_[kReadBlock];
+    char text_[kLinePiece + 1];
 };
 
 }  // namespace csv

@@ -42,17 +42,24 @@ long long CapacityAfterAppending(long long size, long long capacity, int growBy,
     return capacity;
 }
 
-AppendReservation::AppendReservation(CTintmatchPalette& palette, long long expected)
+AppendReservation::AppendReservation(CTintmatchPalette& palette, long long expected, Shortfall shortfall)
     : palette_(palette), startSize_(palette.size), startCapacity_(palette.maxSize) {
-    // More records than an int counts cannot be held anyway, and the
-    // capacity is worked out step by step, so a length past that (a device
-    // or a folder may report any) is not reserved for.
-    if (expected <= 0 || expected > INT_MAX - static_cast<long long>(startSize_)) return;
+    if (expected <= 0) return;
+    // More records than an int counts cannot be held at all; a length past
+    // that (a device or a folder may report any) is not reserved for.
+    const long long target = static_cast<long long>(startSize_) + expected;
+    if (target > INT_MAX) {
+        if (shortfall == Shortfall::fails) throw std::bad_alloc();
+        return;
+    }
     long long capacity = CapacityAfterAppending(startSize_, startCapacity_, palette.growBy, expected);
-    if (capacity <= startCapacity_ || capacity > INT_MAX) return;
+    // Growth near the end of an int's range: the room the records need.
+    if (capacity > INT_MAX) capacity = target;
+    if (capacity <= startCapacity_) return;
     try {
         Reallocate(palette, static_cast<int>(capacity));
     } catch (const std::bad_alloc&) {
+        if (shortfall == Shortfall::fails) throw;
     }
 }
 
@@ -66,7 +73,7 @@ void AppendReservation::Append(const PR_PALETTE_RECORD_V3& record) {
 
 void AppendReservation::Settle(int appended) {
     long long capacity = CapacityAfterAppending(startSize_, startCapacity_, palette_.growBy, appended);
-    if (palette_.maxSize == capacity) return;
+    if (palette_.maxSize == capacity || capacity > INT_MAX) return;
     try {
         Reallocate(palette_, static_cast<int>(capacity));
     } catch (const std::bad_alloc&) {

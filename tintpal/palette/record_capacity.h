@@ -16,11 +16,23 @@ int GrowthStep(int fullSize, int growBy);
 long long CapacityAfterAppending(long long size, long long capacity, int growBy, long long count);
 
 // Room for up to `expected` records appended to `palette`, taken at once.
-// Without the memory for it nothing is reserved and the records are
-// appended one at a time as usual.
 class AppendReservation {
 public:
-    AppendReservation(CTintmatchPalette& palette, long long expected);
+    // What happens when the memory for the room cannot be had.
+    enum class Shortfall {
+        // Nothing is reserved, and the records are appended one at a time
+        // as usual: for a count that is only an upper bound (the lines of a
+        // CSV file, of which many may be left out).
+        appendOneAtATime,
+        // The std::bad_alloc passes to the caller with the palette as it
+        // was: for a count of records that are all kept, which appending
+        // one at a time could never hold either, since its last growth
+        // needs this room and the smaller array beside it. More records
+        // than an int counts fail so too.
+        fails,
+    };
+
+    AppendReservation(CTintmatchPalette& palette, long long expected, Shortfall shortfall);
 
     // Appends the record as SetAtGrow(GetSize(), record) does. Within the
     // room it is copied straight into place, where SetAtGrow would take it by

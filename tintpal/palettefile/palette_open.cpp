@@ -1,5 +1,7 @@
 // Opening binary palette files: layout detection, Open, OpenPart and the
 // constructor that takes a path.
+#include <new>
+
 #include "file_access.h"
 #include "internal/palette_layouts.h"
 #include "palette/record_capacity.h"
@@ -22,6 +24,44 @@ long long WholeRecords(FILE* file, size_t recordSize) {
     return length < 0 ? -1 : length / static_cast<long long>(recordSize);
 }
 
+// The records of the stream that the filter keeps, counted from its start;
+// leaves the stream at its start again, or gives -1 when it cannot.
+long long MatchingRecords(FILE* file, const PaletteLayout& layout, const RecordFilter& filter) {
+    RecordBlock buffer(-1);
+    unsigned char* block = buffer.Bytes();
+    const size_t perBlock = buffer.Records(layout.recordSize);
+    long long matching = 0;
+    for (;;) {
+        size_t got = std::fread(block, layout.recordSize, perBlock, file);
+        for (size_t i = 0; i < got; ++i) {
+            if (filter.Matches(block + i * layout.recordSize)) ++matching;
+        }
+        if (got < perBlock) break;
+    }
+    std::clearerr(file);
+    return std::fseek(file, 0, SEEK_SET) == 0 ? matching : -1;
+}
+
+// Room for the records that reading the stream appends, taken at once. The
+// whole file's records are all kept without a filter, so a file whose
+// records the memory cannot hold fails here, at once, with std::bad_alloc,
+// rather than after the array has grown step by step to the limit. A filter
+// may keep far fewer: when the room for all cannot be had, the matching
+// ones are counted first and room is taken for them alone, which fails in
+// the same way when even that cannot be had.
+AppendReservation Reserve(CTintmatchPalette& palette, FILE* file, const PaletteLayout& layout,
+                          const RecordFilter* filter, long long expected) {
+    using Shortfall = AppendReservation::Shortfall;
+    if (!filter) return AppendReservation(palette, expected, Shortfall::fails);
+    try {
+        return AppendReservation(palette, expected, Shortfall::fails);
+    } catch (const std::bad_alloc&) {
+    }
+    long long matching = MatchingRecords(file, layout, *filter);
+    if (matching < 0) throw std::bad_alloc();
+    return AppendReservation(palette, matching, Shortfall::fails);
+}
+
 }  // namespace
 
 int ReadRecords(CTintmatchPalette& palette, FILE* file, const PaletteLayout& layout,
@@ -30,7 +70,7 @@ int ReadRecords(CTintmatchPalette& palette, FILE* file, const PaletteLayout& lay
 
     long long expected = WholeRecords(file, recordSize);
     if (expected < 0 && std::fseek(file, 0, SEEK_SET) != 0) return 0;
-    AppendReservation reservation(palette, expected);
+    AppendReservation reservation = Reserve(palette, file, layout, filter, expected);
 
     // Current-layout records need no conversion: without a filter they are
     // read straight into the array's free capacity.

@@ -56,7 +56,9 @@ private:
 // into the palette's record array, appending behind its records; with a
 // filter, only the matching ones. Returns the number appended. The array's
 // size and capacity end exactly as appending the records one at a time with
-// SetAtGrow leaves them.
+// SetAtGrow leaves them. The room for the records is taken before the first
+// is read: without the memory for it, std::bad_alloc passes to the caller
+// at once, the array as it was.
 int ReadRecords(CTintmatchPalette& palette, FILE* file, const PaletteLayout& layout,
                 const RecordFilter* filter);
 

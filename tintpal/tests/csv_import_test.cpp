@@ -2,9 +2,11 @@
 // sequence numbering, the lookup rebuild, and the ways an import can fail.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "csv_fixtures.h"
@@ -268,44 +270,117 @@ TEST(CsvImport, EmptyFile) {
         << "the lookup no longer answers for removed records";
 }
 
-TEST(CsvImport, LongLinesAreReadWhole) {
-    const std::string longName(5000, 'L');
-    std::string text = kHeaderCurrent;
-    for (int i = 0; i < 3; ++i) {
-        text += CsvLine({"125",
-                         "1",
-                         "1",
-                         "1",
-                         "1",
-                         "1",
-                         "2",
-                         "0",
-                         "0",
-                         "0",
-                         "\"" + longName + "\"",
-                         "1",
-                         std::to_string(i),
-                         "5",
-                         "5",
-                         "6",
-                         "1",
-                         "2",
-                         "3",
-                         "4",
-                         "5",
-                         "6",
-                         "7",
-                         std::string(3000, ' ') + "8"});
+// A current-layout data line of the colour (red, 5, 5) named `name`, its
+// last field padded with blanks (which the number rule ignores) to `length`
+// bytes: with its LF, or without one when `lineEnd` is false.
+std::string PaddedLine(int red, const std::string& name, size_t length, bool lineEnd = true) {
+    std::string line =
+        CsvLine({"125", "1", "1", "1", "1", "1", "2", "0", "0", "0", name, "1", std::to_string(red),
+                 "5",   "5", "6", "1", "2", "3", "4", "5", "6", "7", "8"});
+    line.pop_back();
+    const size_t room = length - (lineEnd ? 1 : 0);
+    if (line.size() < room) line.append(room - line.size(), ' ');
+    return lineEnd ? line + "\n" : line;
+}
+
+// A line of up to 1023 bytes is read whole; a longer one in pieces of 1023
+// bytes, each parsed as a line of its own: a piece that holds every column
+// is a record, and the rest of its line another line.
+TEST(CsvImport, LongLinesAreReadInPiecesOfTheirOwn) {
+    const std::string header(kHeaderCurrent);
+    const std::string name300(300, 'L');
+    const struct {
+        const char* what;
+        std::string text;
+        std::vector<std::pair<int, std::string>> records;  // red and name of each
+    } cases[] = {
+        {"1023 bytes with the LF: whole", header + PaddedLine(1, "Whole", 1023), {{1, "Whole"}}},
+        {"1024 bytes: a piece of every column, then the LF alone",
+         header + PaddedLine(1, "Cut", 1024) + PaddedLine(2, "Next", 40),
+         {{1, "Cut"}, {2, "Next"}}},
+        {"two data lines in one line of 1023 + 60 bytes",
+         header + PaddedLine(1, "First", 1023, false) + PaddedLine(2, "Second", 60),
+         {{1, "First"}, {2, "Second"}}},
+        {"three pieces, the middle one too short",
+         header + PaddedLine(1, "One", 1023, false) + std::string(1023, 'x') + PaddedLine(3, "Three", 80),
+         {{1, "One"}, {3, "Three"}}},
+        {"a name too long for one piece: neither piece has every column",
+         header + PaddedLine(1, std::string(1100, 'n'), 1200) + PaddedLine(2, name300, 500),
+         {{2, name300.substr(0, 100)}}},
+        {"the last line without its LF, in two pieces",
+         header + PaddedLine(1, "One", 1023, false) + PaddedLine(2, "Two", 50, false),
+         {{1, "One"}, {2, "Two"}}},
+        {"a header of 1023 bytes and more: its first piece is the header, the rest a line",
+         std::string(kHeaderCurrent, sizeof kHeaderCurrent - 3) +
+             std::string(1023 - (sizeof kHeaderCurrent - 3), ' ') + PaddedLine(1, "In the header", 60) +
+             PaddedLine(2, "After", 60),
+         {{1, "In the header"}, {2, "After"}}},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        CTintmatchPalette palette;
+        EXPECT_EQ(ImportText(palette, dir, c.text, false, true, false), static_cast<int>(c.records.size()))
+            << c.what;
+        EXPECT_EQ(palette.GetVersion(), 7) << c.what;
+        ASSERT_EQ(palette.GetSize(), static_cast<int>(c.records.size())) << c.what;
+        for (size_t i = 0; i < c.records.size(); ++i) {
+            const PR_PALETTE_RECORD_V3& record = palette[static_cast<int>(i)];
+            EXPECT_EQ(record.red, c.records[i].first) << c.what << ", record " << i;
+            EXPECT_EQ(NameOf(record), c.records[i].second) << c.what << ", record " << i;
+            EXPECT_EQ(record.output[7], 8) << c.what << ", record " << i;
+            EXPECT_EQ(record.sequence, i + 1) << c.what;
+        }
     }
+}
+
+// A line of 100 MB, written at test time a block at a time, is read in its
+// pieces with no more memory than a short line: with room for the records
+// already there, the import runs with every allocation failing.
+TEST(CsvImport, ALineOfAHundredMegabytesNeedsNoMemory) {
     TempDir dir;
-    CTintmatchPalette palette;
-    EXPECT_EQ(ImportText(palette, dir, text, false, true, false), 3);
-    ASSERT_EQ(palette.GetSize(), 3);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(NameOf(palette[i]), longName.substr(0, 100));
-        EXPECT_EQ(palette[i].red, i);
-        EXPECT_EQ(palette[i].output[7], 8);
+    const std::string path = dir.File("long.csv");
+    {
+        FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::string start =
+            std::string(kHeaderCurrent) + PaddedLine(1, "Before", 60) + "125,1,1,1,1,1,2,0,0,0,";
+        std::fwrite(start.data(), 1, start.size(), file);
+        const std::string block(1 << 20, 'x');
+        for (int i = 0; i < 100; ++i) std::fwrite(block.data(), 1, block.size(), file);
+        std::string end = ",1,9,5,5,6,1,2,3,4,5,6,7,8\n" + PaddedLine(2, "After 1", 60) +
+                          PaddedLine(3, "After 2", 60) + PaddedLine(4, "After 3", 60);
+        std::fwrite(end.data(), 1, end.size(), file);
+        ASSERT_EQ(std::fclose(file), 0);
     }
+    const std::vector<std::pair<int, std::string>> expected = {
+        {1, "Before"}, {2, "After 1"}, {3, "After 2"}, {4, "After 3"}};
+    const auto check = [&](CTintmatchPalette& palette, const char* what) {
+        ASSERT_EQ(palette.GetSize(), 4) << what;
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(palette[i].red, expected[static_cast<size_t>(i)].first) << what;
+            EXPECT_EQ(NameOf(palette[i]), expected[static_cast<size_t>(i)].second) << what;
+        }
+    };
+    std::string name = path;
+    CTintmatchPalette palette;
+    EXPECT_EQ(palette.Import(&name[0], false, true, false), 4);
+    check(palette, "plain");
+
+#if !defined(_WIN32)
+    SKIP_WITHOUT_ALLOCATION_CONTROL();
+    CTintmatchPalette starved;
+    for (int i = 0; i < 8; ++i) starved.Add(ColorRecord(200, 7, 7));
+    starved.RemoveAt(0, 8);  // room for the records to come
+    FailFromNthOperatorNew(1);
+    int added = -1;
+    try {
+        added = starved.Import(&name[0], false, false, false);
+    } catch (const std::bad_alloc&) {
+    }
+    DisarmOperatorNewFailure();
+    EXPECT_EQ(added, 4) << "with every allocation failing";
+    check(starved, "with every allocation failing");
+#endif
 }
 
 TEST(CsvImport, UnopenableFileShowsTheMessageAndChangesNothing) {
@@ -426,26 +501,27 @@ TEST(CsvImport, AllocationFailureClosesTheFileAndRebuildsTheLookup) {
     EXPECT_TRUE(failedWhileAppending) << "some failure struck after records were appended";
 }
 
-// With room for every record already there, no allocation of the import is
-// one of record storage: a failure ends the reading like a read error and
-// leaves the lines read before it imported.
-TEST(CsvImport, AllocationFailureOutsideRecordStorageEndsTheReading) {
+// With room for every record already there, Import allocates nothing that
+// its reading needs: whichever allocation fails, every line is read.
+TEST(CsvImport, AllocationFailureOutsideRecordStorageNeverEndsTheReading) {
     SKIP_WITHOUT_ALLOCATION_CONTROL();
     std::string text = kHeader2K1;
-    for (int i = 0; i < 12; ++i) {  // lines that grow, so that the line buffer grows mid-file
+    for (int i = 0; i < 12; ++i) {  // lines of 8 bytes and more, up to whole pieces and longer
         text += CsvLine({"125", "1", "1", "0", std::string(static_cast<size_t>(8) << i, 'n'),
                          std::to_string(i), "7", "7", "0", "0", "0", "0", "0", "0", "0", "0", "0"});
     }
     TempDir dir;
     std::string path = dir.File("in.csv");
     WriteFileBytes(path, text);
+    CTintmatchPalette reference;
+    const int expected = reference.Import(&path[0], false, false, false);
+    ASSERT_EQ(expected, 7) << "the names up to 512 bytes; the longer lines give no record";
 
     bool completed = false;
-    bool endedMidFile = false;
     for (int nth = 1; !completed; ++nth) {
         CTintmatchPalette palette;
         for (int i = 0; i < 20; ++i) palette.Add(ColorRecord(200, 7, 7));
-        palette.RemoveAt(1, 19);  // capacity for all 12 records to come
+        palette.RemoveAt(1, 19);  // capacity for every record to come
         int added = -1;
         FailNthOperatorNew(nth);
         try {
@@ -453,11 +529,7 @@ TEST(CsvImport, AllocationFailureOutsideRecordStorageEndsTheReading) {
         } catch (const std::bad_alloc&) {
         }
         completed = !DisarmOperatorNewFailure();
-        ASSERT_GE(added, 0) << "allocation " << nth << " threw out of Import";
-        if (completed) {
-            EXPECT_EQ(added, 12);
-        }
-        endedMidFile = endedMidFile || (added > 0 && added < 12);
+        ASSERT_EQ(added, expected) << "allocation " << nth;
         ASSERT_EQ(palette.GetSize(), 1 + added);
         DWORD out = 0;
         for (int i = 0; i < added; ++i) {
@@ -468,7 +540,6 @@ TEST(CsvImport, AllocationFailureOutsideRecordStorageEndsTheReading) {
         EXPECT_TRUE(HeldFile(path, HeldFile::writing).Held()) << "allocation " << nth << ": file closed";
         ASSERT_LT(nth, 1000);
     }
-    EXPECT_TRUE(endedMidFile) << "some failure struck after lines were imported";
 }
 
 }  // namespace

@@ -349,22 +349,57 @@ TEST(PaletteFileOpen, RecordArrayEndsAsAppendingOneByOneLeavesIt) {
     }
 }
 
-TEST(PaletteFileOpen, WithoutMemoryForTheReservationRecordsAreAppendedOneByOne) {
+// Open keeps every record of the file, so the room for them all is the
+// answer: without it Open fails at once, where growing step by step would
+// copy the array again and again before failing all the same.
+TEST(PaletteFileOpen, WithoutMemoryForTheWholeFileOpenFailsAtOnce) {
     SKIP_WITHOUT_ALLOCATION_CONTROL();
     TempDir dir;
     std::string path = dir.File("reserve.pal");
     std::vector<PR_PALETTE_RECORD_V3> records;
     for (int i = 0; i < 300; ++i) records.push_back(CurrentRecord(125, 1, 1, 1, 2, DWORD(i)));
     WriteFileBytes(path, CurrentFile(records));
+
+    CTintmatchPalette palette;
+    LoadSomething(palette, dir);
+    FailNthOperatorNew(1);  // the reservation for the whole file
+    EXPECT_THROW(palette.Open(&path[0]), std::bad_alloc);
+    EXPECT_TRUE(DisarmOperatorNewFailure());
+    // The records went before the reading, as Open always empties the array
+    // first; the lookup still answers for those it was last built for.
+    EXPECT_EQ(palette.GetSize(), 0);
+    EXPECT_TRUE(palette.isPartial);
+    EXPECT_TRUE(Finds(palette, 1, 7, 0));
+    // Nothing was held on to: the file opens again.
+    EXPECT_EQ(palette.Open(&path[0]), 300);
+}
+
+// A part may be much smaller than its file: without the room for the whole
+// file, OpenPart counts the matching records and takes room for them alone.
+TEST(PaletteFileOpen, WithoutMemoryForTheWholeFileOpenPartTakesRoomForItsPart) {
+    SKIP_WITHOUT_ALLOCATION_CONTROL();
+    TempDir dir;
+    std::string path = dir.File("reserve.pal");
+    std::vector<PR_PALETTE_RECORD_V3> records;
+    for (int i = 0; i < 300; ++i) records.push_back(CurrentRecord(125, BYTE(i % 3), 1, 1, 2, DWORD(i)));
+    WriteFileBytes(path, CurrentFile(records));
     CTintmatchPalette expected;
-    for (const PR_PALETTE_RECORD_V3& record : records) expected.SetAtGrow(expected.GetSize(), record);
+    for (const PR_PALETTE_RECORD_V3& record : records) {
+        if (record.substrate == 1) expected.SetAtGrow(expected.GetSize(), record);
+    }
 
     CTintmatchPalette palette;
     FailNthOperatorNew(1);  // the reservation for the whole file
-    int count = palette.Open(&path[0]);
-    FailNthOperatorNew(0);
-    EXPECT_EQ(count, 300);
+    int count = palette.OpenPart(&path[0], 125, 1, 1, 1, 2);
+    EXPECT_TRUE(DisarmOperatorNewFailure());
+    EXPECT_EQ(count, 100);
     ExpectSameArray(palette, expected);
+
+    // Without room even for the part, OpenPart fails as Open does.
+    FailFromNthOperatorNew(1);
+    EXPECT_THROW(palette.OpenPart(&path[0], 125, 1, 1, 1, 2), std::bad_alloc);
+    EXPECT_TRUE(DisarmOperatorNewFailure());
+    EXPECT_EQ(palette.GetSize(), 0);
 }
 
 TEST(PaletteFileSave, EmptyPaletteWritesEmptyFile) {

@@ -20,6 +20,9 @@ std::string FormatOf(const std::string& chosen, const std::string& path) {
 
 void Export(ExportOptions options) {
     options.format = FormatOf(options.format, options.output);
+    if (options.iccVersion && options.format != "icc")
+        throw Failure(kBadUsage, "--icc-version chooses an ICC profile's version: it does not apply to the " +
+                                     options.format + " format");
     if (options.format == kCsvFormat) return ExportCsv(options);
     if (!options.layout.empty())
         throw Failure(kBadUsage, "--layout chooses a CSV layout: it does not apply to the " + options.format +
@@ -28,7 +31,11 @@ void Export(ExportOptions options) {
 }
 
 void Import(ImportOptions options) {
+    options.formatGiven = !options.format.empty();
     options.format = FormatOf(options.format, options.input);
+    if (!options.encoding.empty() && options.format != kCsvFormat)
+        throw Failure(kBadUsage, "--encoding applies to CSV files: the " + options.format +
+                                     " format says how its names are encoded");
     if (options.format == kCsvFormat) {
         if (options.settings.Any() || options.type)
             throw Failure(kBadUsage,
@@ -59,6 +66,13 @@ void AddExportCommand(CLI::App& app) {
     AddSettingsOptions(*command, options->filter, "Records", " of the records to export");
     command->add_option("--layout", options->layout, "CSV layout: 2k1, 2k2, 2k6, 2k7 or current (default)")
         ->transform(CLI::IsMember({"2k1", "2k2", "2k6", "2k7", "current"}, CLI::ignore_case));
+    command
+        ->add_option(
+            "--icc-version", options->iccVersion,
+            "ICC profile's version: 4 (default), or 2 for programs that read no later one; a version 2 "
+            "profile keeps no settings, types or full names")
+        ->transform(Decimal())
+        ->check(CLI::IsMember({2, 4}));
     command->add_flag("--skip-type1", options->skipType1, "leave out the records of type 1");
     command->add_flag("--force", options->force, "export even a file that may not be a palette file");
     command->callback([options] { Export(*options); });
@@ -94,7 +108,14 @@ void AddImportCommand(CLI::App& app) {
         ->add_option("--layout", options->layout,
                      "layout of OUT (default: that of --append-to, else that of a CSV file, else current)")
         ->transform(CLI::IsMember(LayoutNames(), CLI::ignore_case));
-    command->add_flag("--force", options->force, "write OUT even if it would be read back in another layout");
+    command
+        ->add_option("--encoding", options->encoding,
+                     "encoding of a CSV file: utf-8 or windows-1252 (default: UTF-8 when it is valid UTF-8 "
+                     "beyond ASCII, else Windows-1252)")
+        ->transform(CLI::IsMember({"utf-8", "windows-1252"}, CLI::ignore_case));
+    command->add_flag("--force", options->force,
+                      "write OUT even if it would be read back in another layout; import a CSV file whose "
+                      "first line is not a header");
     command->callback([options] { Import(*options); });
 }
 

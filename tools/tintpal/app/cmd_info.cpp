@@ -3,11 +3,13 @@
 // know about (palette_problems).
 #include <cstdio>
 #include <map>
+#include <new>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "commands.h"
+#include "failure.h"
 #include "input_file.h"
 #include "palette_names.h"
 #include "palette_problems.h"
@@ -16,9 +18,20 @@
 namespace tool {
 namespace {
 
+void Show(const std::string& path, CTintmatchPalette* palette, const std::vector<std::string>& oddities);
+
 void Info(const std::string& path) {
     std::vector<std::string> oddities;
     std::unique_ptr<CTintmatchPalette> palette = OpenPalette(path, nullptr, &oddities);
+    try {
+        Show(path, palette.get(), oddities);
+    } catch (const std::bad_alloc&) {
+        throw Failure(kFailed, "cannot show all of " + path + ": its " + std::to_string(palette->GetSize()) +
+                                   " records fit in memory, but what info works out of them does not");
+    }
+}
+
+void Show(const std::string& path, CTintmatchPalette* palette, const std::vector<std::string>& oddities) {
     for (const std::string& oddity : oddities) PrintText(stderr, "tintpal: warning: %s\n", oddity.c_str());
     int count = palette->GetSize();
     const PR_PALETTE_RECORD_V3* records = palette->GetData();

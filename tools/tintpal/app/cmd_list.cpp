@@ -29,19 +29,25 @@ std::vector<std::string> Headings() {
     return headings;
 }
 
+enum class Listing { table, csv };
+
 // A field as a table or CSV cell: the numbers of a field that holds
-// several are written side by side with `separator` between them.
-std::string Cell(const RecordField& field, const PR_PALETTE_RECORD_V3& r, char separator) {
-    if (field.kind == FieldKind::text) return Utf8FromCp1252(TextOf(field, r));
+// several are written side by side, with a space between them in a table
+// and a semicolon in CSV. A table shows a name's control characters as
+// messages do (\n, \x1b), since it goes to a terminal; CSV keeps its bytes.
+std::string Cell(const RecordField& field, const PR_PALETTE_RECORD_V3& r, Listing listing) {
+    if (field.kind == FieldKind::text)
+        return listing == Listing::table ? EscapedName(TextOf(field, r)) : Utf8FromCp1252(TextOf(field, r));
+    const char separator = listing == Listing::table ? ' ' : ';';
     std::string cell;
     for (size_t i = 0; i < field.count; ++i)
         cell += (i ? std::string(1, separator) : "") + std::to_string(NumberOf(field, r, i));
     return cell;
 }
 
-std::vector<std::string> Row(int index, const PR_PALETTE_RECORD_V3& r, char separator) {
+std::vector<std::string> Row(int index, const PR_PALETTE_RECORD_V3& r, Listing listing) {
     std::vector<std::string> row = {std::to_string(index)};
-    for (const RecordField* field : ShownFields()) row.push_back(Cell(*field, r, separator));
+    for (const RecordField* field : ShownFields()) row.push_back(Cell(*field, r, listing));
     return row;
 }
 
@@ -96,7 +102,7 @@ void List(const ListOptions& options) {
     std::vector<std::vector<std::string>> rows;
     for (int i = 0; i < palette->GetSize(); ++i) {
         if (options.filter.Matches(records[i]))
-            rows.push_back(Row(i, records[i], options.format == "csv" ? ';' : ' '));
+            rows.push_back(Row(i, records[i], options.format == "csv" ? Listing::csv : Listing::table));
     }
     if (options.format == "table") {
         PrintTable(rows);

@@ -1,6 +1,6 @@
-// tintpal render FILE -o OUT.pdf|OUT.png|OUT.svg: the swatch pages as the
-// printer gets them, drawn from the same page layout.
-#include <cctype>
+// tintpal render FILE -o OUT.pdf|OUT.png|OUT.svg|OUT.emf: the swatch pages
+// as the printer gets them, drawn from the same page layout (SVG natively,
+// EMF on Windows).
 #include <cstdio>
 #include <string>
 
@@ -36,18 +36,9 @@ PaperSize ParsePaper(const std::string& text) {
     throw Failure(kBadUsage, "bad page size '" + text + "': expected a4, letter or WIDTHxHEIGHTmm");
 }
 
-RenderFormat FormatOf(const std::string& path) {
-    std::string extension = path.size() > 4 ? path.substr(path.size() - 4) : "";
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (extension == ".pdf") return RenderFormat::pdf;
-    if (extension == ".png") return RenderFormat::png;
-    if (extension == ".svg") return RenderFormat::svg;
-    throw Failure(kBadUsage, "cannot tell the format of " + path + ": name it .pdf, .png or .svg");
-}
-
 void Render(RenderOptions& options) {
     RenderRequest request;
-    request.format = FormatOf(options.output);
+    request.format = RenderFormatOf(options.output);
     request.paper = ParsePaper(options.page);
     request.pageNumber = options.pageNumber;
     request.similar = options.job.similar;
@@ -66,14 +57,13 @@ void Render(RenderOptions& options) {
 
 void AddRenderCommand(CLI::App& app) {
     CLI::App* command =
-        app.add_subcommand("render", "Draw the swatch pages to PDF, PNG or SVG, as they print");
+        app.add_subcommand("render", "Draw the swatch pages to " + RenderFormatNames() + ", as they print");
     auto options = std::make_shared<RenderOptions>();
     command->add_option("FILE", options->path, "binary palette file")->required();
-    command->add_option("-o,--output", options->output, "OUT.pdf (every page), OUT.png or OUT.svg (one page)")
-        ->required();
+    command->add_option("-o,--output", options->output, RenderOutputHelp())->required();
     command->add_option("--page", options->page, "paper: a4, letter or WIDTHxHEIGHTmm")
         ->capture_default_str();
-    command->add_option("--page-number", options->pageNumber, "PNG and SVG: the page to draw")
+    command->add_option("--page-number", options->pageNumber, "the page to draw (a PDF has every page)")
         ->transform(Decimal())
         ->check(CLI::Range(1, 9999))
         ->capture_default_str();

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <new>
 #include <sstream>
 #include <string>
 
@@ -35,6 +36,17 @@ int ShowCliText(const CLI::App& app, const CLI::Error& error) {
     tool::WriteText(stdout, out.str());
     tool::WriteText(stderr, err.str());
     return exitCode;
+}
+
+const char kOutOfMemory[] = "out of memory: the system could not give the command the memory it needed";
+
+// An exception's text as the sentence of a failure. The standard library's
+// own exceptions carry only a name ("std::bad_cast", "vector::reserve"),
+// which is no sentence for a person.
+std::string Sentence(const std::exception& error) {
+    const std::string what = error.what();
+    if (what.find(' ') != std::string::npos) return what;
+    return "the command stopped on an unexpected error (" + what + ")";
 }
 
 int Fail(int exitCode, const std::string& sentence) {
@@ -66,8 +78,10 @@ int RunCommand(CLI::App& app, int argc, char** argv) {
         return Fail(tool::kBadUsage, OneLine(error.what()) + " (tintpal --help tells more)");
     } catch (const tool::Failure& failure) {
         return Fail(failure.ExitCode(), failure.what());
+    } catch (const std::bad_alloc&) {
+        return Fail(tool::kFailed, kOutOfMemory);
     } catch (const std::exception& error) {
-        return Fail(tool::kFailed, error.what());
+        return Fail(tool::kFailed, Sentence(error));
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "lab_colour.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "lcms_owners.h"
@@ -39,6 +40,16 @@ std::array<std::uint8_t, 3> LabConverter::RgbOf(const Lab& lab) const {
     std::array<std::uint8_t, 3> rgb{};
     cmsDoTransform(transforms_->toRgb.get(), &in, rgb.data(), 1);
     return rgb;
+}
+
+const char kLabRange[] = "L 0 to 100 and a and b -128 to 127";
+
+bool ClampLab(Lab& lab) {
+    const Lab given = lab;
+    lab.L = std::fmin(std::fmax(lab.L, 0.0), 100.0);
+    lab.a = std::fmin(std::fmax(lab.a, -128.0), 127.0);
+    lab.b = std::fmin(std::fmax(lab.b, -128.0), 127.0);
+    return lab.L != given.L || lab.a != given.a || lab.b != given.b;
 }
 
 double DeltaE00(const Lab& first, const Lab& second) {

@@ -33,6 +33,13 @@ private:
     std::unique_ptr<Transforms> transforms_;
 };
 
+// Brings a colour within CIELAB's usual range, L 0 to 100 and a and b -128
+// to 127 (what Little CMS is given); true when it lay outside.
+bool ClampLab(Lab& lab);
+
+// The range of ClampLab in words, for warnings.
+extern const char kLabRange[];
+
 // CIEDE2000 colour difference (kL = kC = kH = 1).
 double DeltaE00(const Lab& first, const Lab& second);
 

@@ -59,14 +59,17 @@ bool DecodeUtf8(const unsigned char* bytes, size_t length, char32_t& c) {
     return c >= kSmallest[length] && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
 }
 
-// The Windows-1252 byte of a character, or -1 when the code page has none.
-int Cp1252Of(char32_t c) {
+}  // namespace
+
+int Cp1252ByteOf(char32_t c) {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<int>(c);
     for (int i = 0; i < 32; ++i) {
         if (kHighHalf[i] != 0 && kHighHalf[i] == c) return 0x80 + i;
     }
     return -1;
 }
+
+namespace {
 
 // Bytes of the UTF-8 character that starts with `lead`, or 0 when it
 // cannot start one.
@@ -87,41 +90,40 @@ std::string Utf8FromCp1252(const std::string& text) {
     return out;
 }
 
+Utf8Character Utf8CharacterAt(const char* text, size_t size) {
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
+    if (bytes[0] < 0x80) return {bytes[0], 1, true};
+    const size_t length = Utf8Length(bytes[0]);
+    char32_t c = 0;
+    if (length == 0 || length > size || !DecodeUtf8(bytes, length, c)) return {bytes[0], 1, false};
+    return {c, length, true};
+}
+
 std::string Cp1252FromUtf8(const std::string& text, int& replaced) {
     std::string out;
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text.data());
     for (size_t i = 0; i < text.size();) {
-        if (bytes[i] < 0x80) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
             out += text[i++];
             continue;
         }
-        size_t length = Utf8Length(bytes[i]);
-        char32_t c = 0;
-        // Not UTF-8: one byte at a time.
-        if (length == 0 || i + length > text.size() || !DecodeUtf8(bytes + i, length, c)) length = 1;
-        const int byte = length > 1 ? Cp1252Of(c) : -1;
+        const Utf8Character c = Utf8CharacterAt(text.data() + i, text.size() - i);
+        const int byte = c.valid ? Cp1252ByteOf(c.code) : -1;
         if (byte >= 0) {
             out += static_cast<char>(byte);
         } else {
             out += '?';
             ++replaced;
         }
-        i += length;
+        i += c.length;
     }
     return out;
 }
 
 bool IsUtf8(const std::string& bytes) {
-    const unsigned char* at = reinterpret_cast<const unsigned char*>(bytes.data());
     for (size_t i = 0; i < bytes.size();) {
-        if (at[i] < 0x80) {
-            ++i;
-            continue;
-        }
-        const size_t length = Utf8Length(at[i]);
-        char32_t c = 0;
-        if (length == 0 || i + length > bytes.size() || !DecodeUtf8(at + i, length, c)) return false;
-        i += length;
+        const Utf8Character c = Utf8CharacterAt(bytes.data() + i, bytes.size() - i);
+        if (!c.valid) return false;
+        i += c.length;
     }
     return true;
 }
@@ -132,7 +134,7 @@ size_t Utf8Width(const std::string& utf8) {
     return width;
 }
 
-std::string QuotedName(const std::string& cp1252) {
+std::string EscapedName(const std::string& cp1252) {
     std::string escaped;
     for (char c : cp1252) {
         unsigned char byte = static_cast<unsigned char>(c);
@@ -149,7 +151,9 @@ std::string QuotedName(const std::string& cp1252) {
             escaped += c;
         }
     }
-    return "\"" + Utf8FromCp1252(escaped) + "\"";
+    return Utf8FromCp1252(escaped);
 }
+
+std::string QuotedName(const std::string& cp1252) { return "\"" + EscapedName(cp1252) + "\""; }
 
 }  // namespace tool

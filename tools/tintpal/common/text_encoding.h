@@ -18,16 +18,38 @@ std::string Utf8FromCp1252(const std::string& text);
 // (or each byte that is not UTF-8) becomes '?', counted in `replaced`.
 std::string Cp1252FromUtf8(const std::string& text, int& replaced);
 
-// Whether the bytes are UTF-8 throughout: every sequence whole, in its
-// shortest form, no surrogate and nothing past Unicode's end.
+// One character of UTF-8 text: its code point and its bytes. A byte that
+// starts no valid character (no lead byte, cut short, a longer form than
+// the character needs, a surrogate, past U+10FFFF) is a character of its
+// own, one byte long and not valid: every decoder of the tool reads text
+// that is not UTF-8 so, a byte at a time.
+struct Utf8Character {
+    char32_t code;
+    size_t length;
+    bool valid;
+};
+
+// The character that starts at `bytes`, of which `size` (at least 1) are
+// left.
+Utf8Character Utf8CharacterAt(const char* bytes, size_t size);
+
+// The Windows-1252 byte of a character, or -1 when the code page has none.
+int Cp1252ByteOf(char32_t c);
+
+// Whether the bytes are UTF-8 throughout: every character valid as
+// Utf8CharacterAt reads it.
 bool IsUtf8(const std::string& bytes);
 
 // Columns that UTF-8 text takes on the screen: its characters (continuation
 // bytes take none).
 size_t Utf8Width(const std::string& utf8);
 
-// A name in double quotes as a message shows it: as UTF-8, with control
-// characters written as \n, \r, \t or \xNN, so that it stays on its line.
+// A name as a message or a table shows it: as UTF-8, with control
+// characters written as \n, \r, \t or \xNN, so that it stays on its line
+// and sends the terminal nothing but text.
+std::string EscapedName(const std::string& cp1252);
+
+// EscapedName in double quotes, as messages name things.
 std::string QuotedName(const std::string& cp1252);
 
 }  // namespace tool

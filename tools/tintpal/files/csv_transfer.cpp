@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "csv_input.h"
 #include "csv_report.h"
 #include "export_import.h"
 #include "failure.h"
+#include "import_target.h"
 #include "input_file.h"
 #include "palette_names.h"
 #include "palette_output.h"
@@ -56,26 +58,68 @@ void ImportCsv(const ImportOptions& options) {
     // Held open while Import reads it: a CSV file that cannot be read is
     // reported here, and the library never meets it.
     InputFile csv(options.input);
+    // What the library would misread is refused before it reads it: the
+    // first bytes of another format, UTF-16, lines it does not split.
+    const std::string head = csv.Head(4096);
+    if (!options.formatGiven) RefuseOtherFormats(head, options.input);
+    RefuseUtf16(head, options.input);
+    const CsvEncoding encoding = ReadCsvEncoding(csv, options.encoding);
+    const std::string firstLine = FirstCsvLine(csv.LibraryPath());
+    RefuseUnreadableLines(firstLine, options.input);
+    // Import takes the first line for the header whatever it holds.
+    const std::string notHeader = CsvHeaderProblem(firstLine);
+    if (!notHeader.empty() && !options.force) {
+        throw Failure(kFailed, "the first line of " + options.input + " is not a header: " + notHeader +
+                                   "; Import would take line 1 for the header and leave it out (--force "
+                                   "imports the file so)");
+    }
+
     const bool appending = !options.appendTo.empty();
-    std::unique_ptr<CTintmatchPalette> palette =
-        appending ? OpenPalette(options.appendTo)
-                  : std::unique_ptr<CTintmatchPalette>(new CTintmatchPalette());
+    // The records that --replace or --replace-type2 leave are kept here, in
+    // one pass: Import removes records of type 2 one at a time, moving all
+    // those after each, which takes time in proportion to the square of the
+    // palette's size. Import then only adds, numbering on from the records
+    // kept as it would have.
+    std::unique_ptr<CTintmatchPalette> palette = ImportTarget(options);
     const int appendedVersion = palette->GetVersion();
 
     palette->SetVersion(kNoLayout);
     std::string input = csv.LibraryPath();
-    palette->Import(&input[0], options.replaceType2, options.replace || options.replaceType2,
-                    options.skipType1);
+    palette->Import(&input[0], false, false, options.skipType1);
     if (!csv.StillNamesHeldFile())
         throw Failure(kFailed,
                       "cannot open " + options.input + ": another program replaced it while it was read");
-    for (const std::string& problem : CsvLineProblems(csv.LibraryPath(), options.input))
-        PrintText(stderr, "tintpal: warning: %s\n", problem.c_str());
     const int csvVersion = palette->GetVersion();
     if (csvVersion == kNoLayout) {
         throw Failure(kFailed, "no line of " + options.input +
                                    " is in a known CSV layout: its first line must be a header of 17 (2K1), "
                                    "19 (2K2), 18 (2K6), 20 (2K7) or 24 (current) fields");
+    }
+    if (encoding.utf8) {
+        PrintText(stderr,
+                  "tintpal: note: %s is read as UTF-8, its text turned into Windows-1252, the encoding of "
+                  "names in palette files (--encoding windows-1252 reads its bytes as they are)\n",
+                  options.input.c_str());
+    }
+    if (!notHeader.empty()) {
+        PrintText(stderr,
+                  "tintpal: warning: line 1 of %s is not a header (%s): Import took it for the header and "
+                  "left it out\n",
+                  options.input.c_str(), notHeader.c_str());
+    }
+    for (const std::string& problem : CsvLineProblems(csv.LibraryPath(), options.input, options.skipType1))
+        PrintText(stderr, "tintpal: warning: %s\n", problem.c_str());
+    if (encoding.namesChanged > 0) {
+        PrintText(stderr,
+                  "tintpal: warning: %d names were changed: each character that Windows-1252 cannot hold "
+                  "became '?'\n",
+                  encoding.namesChanged);
+    }
+    if (encoding.othersChanged > 0) {
+        PrintText(stderr,
+                  "tintpal: warning: %d characters outside the names of %s that Windows-1252 cannot hold "
+                  "became '?'\n",
+                  encoding.othersChanged, options.input.c_str());
     }
 
     // OUT keeps the layout of the palette appended to, unless one is asked for.

@@ -13,12 +13,15 @@ namespace tool {
 struct ExportOptions {
     std::string input, output, format;  // format: as --format gives it, else by OUT's extension
     std::string layout;                 // CSV only; "" is the current layout
+    std::optional<int> iccVersion;      // ICC only: 2 or 4 (the default)
     bool skipType1 = false, force = false;
     SettingsFilter filter;
 };
 
 struct ImportOptions {
     std::string input, output, format, appendTo, layout;
+    bool formatGiven = false;  // by --format, not by IN's extension
+    std::string encoding;      // CSV only: utf-8, windows-1252, or "" to tell from the file
     bool replace = false, replaceType2 = false, skipType1 = false, force = false;
     // The settings and type of records read from a file that carries none.
     SettingsFilter settings;

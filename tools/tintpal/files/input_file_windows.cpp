@@ -3,6 +3,6 @@
 namespace tool {
 
 // A file held open cannot be replaced on Windows.
-bool InputFile::StillNamesHeldFile() const { return true; }
+bool InputFile::NameLeadsToHeldFile() const { return true; }
 
 }  // namespace tool

@@ -10,6 +10,7 @@
 #include "failure.h"
 #include "format_error.h"
 #include "formats.h"
+#include "import_target.h"
 #include "input_file.h"
 #include "output_file.h"
 #include "palette_names.h"
@@ -25,9 +26,9 @@ const FormatCodec& CodecOf(const std::string& name) {
     if (!format || !format->codec)
         throw Failure(kBadUsage, "the " + name + " format is not built into this tool");
     if (!format->Built())
-        throw Failure(
-            kBadUsage,
-            "the " + name + " format exists in the native build only: this build reads and writes CSV");
+        throw Failure(kBadUsage, "the " + name +
+                                     " format is not in this build, which was built without the formats of "
+                                     "other programs: it reads and writes CSV");
     return *format->codec;
 }
 
@@ -68,16 +69,6 @@ void GiveSettings(PR_PALETTE_RECORD_V3& record, const ImportOptions& options) {
     record.type = static_cast<BYTE>(options.type.value_or(2));
 }
 
-// The records of the palette appended to that stay: all, none (--replace) or
-// all but those of type 2 (--replace-type2).
-void KeepAppendedRecords(CTintmatchPalette& palette, const ImportOptions& options) {
-    if (options.replace) palette.RemoveAll();
-    if (!options.replaceType2) return;
-    for (int i = palette.GetSize() - 1; i >= 0; --i) {
-        if (palette.GetData()[i].type == 2) palette.RemoveAt(i);
-    }
-}
-
 }  // namespace
 
 void ExportInterchange(const ExportOptions& options) {
@@ -88,6 +79,7 @@ void ExportInterchange(const ExportOptions& options) {
 
     ExportSelection selection;
     selection.title = Utf8Path(FsPath(options.input).filename());
+    selection.iccVersion = options.iccVersion.value_or(selection.iccVersion);
     for (int i = 0; i < palette->GetSize(); ++i) {
         const PR_PALETTE_RECORD_V3& record = palette->GetData()[i];
         if (options.filter.Matches(record) && !(options.skipType1 && record.type == 1))
@@ -113,7 +105,7 @@ void ImportInterchange(const ImportOptions& options) {
     if (imported.namesChanged > 0) {
         PrintText(stderr,
                   "tintpal: warning: %s: %s changed: each character that Windows-1252 cannot hold "
-                  "became '?'\n",
+                  "(an unpaired surrogate too) became '?', and each control character a space\n",
                   options.input.c_str(),
                   (Counted(imported.namesChanged, "name") + (imported.namesChanged == 1 ? " was" : " were"))
                       .c_str());
@@ -131,19 +123,11 @@ void ImportInterchange(const ImportOptions& options) {
     }
 
     const bool appending = !options.appendTo.empty();
-    std::unique_ptr<CTintmatchPalette> palette =
-        appending ? OpenPalette(options.appendTo)
-                  : std::unique_ptr<CTintmatchPalette>(new CTintmatchPalette());
-    KeepAppendedRecords(*palette, options);
-    // Numbered on from the records kept, as the CSV import numbers them.
-    DWORD sequence = static_cast<DWORD>(palette->GetSize()) + 1;
-    int added = 0;
-    for (PR_PALETTE_RECORD_V3& record : imported.records) {
-        if (options.skipType1 && record.type == 1) continue;
-        if (!imported.carriesSettings) record.sequence = sequence++;
-        palette->Add(record);
-        ++added;
-    }
+    std::unique_ptr<CTintmatchPalette> palette = ImportTarget(options);
+    // Our own files keep each record's sequence; others' are numbered on
+    // from the records kept, as the CSV import numbers them.
+    const int added = AppendRecords(*palette, imported.records, options.skipType1, !imported.carriesSettings);
+    imported.records = std::vector<PR_PALETTE_RECORD_V3>();
     if (added == 0)
         throw Failure(kFailed,
                       options.input + " holds no colour to import: " + options.output + " is not written");

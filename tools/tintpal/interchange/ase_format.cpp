@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -101,11 +102,12 @@ public:
         const unsigned char* p = Take(count, what);
         return std::string(reinterpret_cast<const char*>(p), count);
     }
-    // A name as UTF-8, without its terminator.
+    // A name as UTF-8, without its terminator (and any NUL units that pad
+    // it); a NUL inside the name stays, for the name's rules to replace.
     std::string Name() {
         size_t count = U16();
         std::string units = Bytes(count * 2, "a name");
-        if (count > 0 && units.compare(units.size() - 2, 2, std::string(2, '\0')) == 0)
+        while (units.size() >= 2 && units[units.size() - 2] == '\0' && units.back() == '\0')
             units.resize(units.size() - 2);
         return Utf8FromUtf16Be(units);
     }
@@ -131,43 +133,71 @@ private:
     bool inBlock_ = false;
 };
 
-std::uint8_t Channel(double unit) {
-    return static_cast<std::uint8_t>(std::lround(std::fmin(std::fmax(unit, 0), 1) * 255));
+std::uint8_t Channel(double unit) { return static_cast<std::uint8_t>(std::lround(unit * 255)); }
+
+// "(0.5, -0.25, 1)": a colour's values as a warning shows them.
+std::string Values(double first, double second, double third) {
+    char text[96];
+    std::snprintf(text, sizeof text, "(%g, %g, %g)", first, second, third);
+    return text;
+}
+
+// Brings a value into [low, high]; true when it lay outside.
+bool Clamp(double& value, double low, double high) {
+    const double within = std::fmin(std::fmax(value, low), high);
+    const bool outside = within != value;
+    value = within;
+    return outside;
 }
 
 // One colour entry's body: its record, or a warning when it has no colour
-// a record can hold. The converter is made for the first LAB entry only:
-// most files have none, and making its transforms costs more than reading
-// a small file.
+// a record can hold. A colour beyond its model's range is taken as the
+// nearest within it, with a warning. The converter is made for the first
+// LAB entry only: most files have none, and making its transforms costs
+// more than reading a small file.
 void ReadColour(Reader& reader, std::uint64_t number, std::unique_ptr<LabConverter>& converter,
                 ImportedPalette& palette) {
-    const std::string where = "colour " + std::to_string(number);
+    const auto where = [number] { return "colour " + std::to_string(number); };
     std::string name = reader.Name();
+    const auto quoted = [&name] {
+        int replaced = 0;
+        return QuotedName(Cp1252FromUtf8(name, replaced));
+    };
     std::string model = reader.Bytes(4, "a colour model");
     PR_PALETTE_RECORD_V3 record = {};
     if (model == "RGB ") {
-        float red = reader.F32(), green = reader.F32(), blue = reader.F32();
-        record.red = Channel(red);
-        record.green = Channel(green);
-        record.blue = Channel(blue);
+        double rgb[3] = {reader.F32(), reader.F32(), reader.F32()};
+        const std::string given = Values(rgb[0], rgb[1], rgb[2]);
+        bool outside = false;
+        for (double& channel : rgb) outside = Clamp(channel, 0, 1) || outside;
+        if (outside)
+            palette.warnings.push_back(where() + " " + quoted() + ": its RGB " + given +
+                                       " lies outside 0 to 1 and was taken as " +
+                                       Values(rgb[0], rgb[1], rgb[2]));
+        record.red = Channel(rgb[0]);
+        record.green = Channel(rgb[1]);
+        record.blue = Channel(rgb[2]);
     } else if (model == "LAB ") {
-        float L = reader.F32(), a = reader.F32(), b = reader.F32();
+        // L is kept as 0 to 1.
+        Lab lab = {reader.F32() * 100.0, reader.F32(), reader.F32()};
+        const std::string given = Values(lab.L, lab.a, lab.b);
+        if (ClampLab(lab))
+            palette.warnings.push_back(where() + " " + quoted() + ": its Lab " + given + " lies outside " +
+                                       kLabRange + " and was taken as " + Values(lab.L, lab.a, lab.b));
         if (!converter) converter.reset(new LabConverter());
-        std::array<std::uint8_t, 3> rgb = converter->RgbOf({L * 100.0, a, b});
+        std::array<std::uint8_t, 3> rgb = converter->RgbOf(lab);
         record.red = rgb[0];
         record.green = rgb[1];
         record.blue = rgb[2];
     } else {
         const bool known = model == "CMYK" || model == "Gray" || model == "GRAY";
-        int replaced = 0;
-        palette.warnings.push_back(where + " " + QuotedName(Cp1252FromUtf8(name, replaced)) +
-                                   " is skipped: " +
+        palette.warnings.push_back(where() + " " + quoted() + " is skipped: " +
                                    (known ? "a " + model + " entry has no RGB colour a document could send"
                                           : "its colour model is not one of RGB, LAB, CMYK and Gray"));
         return;
     }
     reader.U16();  // global, spot or normal: a record has no such kind
-    SetRecordName(record, RecordNameFromUnicode(name, where, palette));
+    StoreUnicodeName(record, name, where, palette);
     palette.records.push_back(record);
 }
 
@@ -196,8 +226,9 @@ std::string WriteAse(const ExportSelection& selection) {
 
 ImportedPalette ReadAse(const std::string& bytes, const std::string& source) {
     Reader reader(bytes, source);
-    if (bytes.size() < kHeaderSize || bytes.compare(0, 4, kSignature) != 0)
-        reader.Fail(0, "not an ASE file: it does not start with ASEF and a version");
+    // The signature alone tells an ASE file; a header cut short after it is
+    // a file that ends too soon, named where it ends.
+    if (bytes.compare(0, 4, kSignature) != 0) reader.Fail(0, "not an ASE file: it does not start with ASEF");
     reader.SeekTo(4);
     std::uint32_t major = reader.U16();
     reader.U16();

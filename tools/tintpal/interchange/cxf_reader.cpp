@@ -2,6 +2,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -172,10 +173,15 @@ std::array<std::uint8_t, 3> RgbOfSrgb(const xmlNode* srgb, const Locator& where)
 }
 
 Lab LabOfElement(const xmlNode* lab, const Locator& where) {
-    // Within CIELAB's usual range, so that Little CMS meets no absurd value.
-    return {std::clamp(Real(Required(lab, "L", where), where), 0.0, 100.0),
-            std::clamp(Real(Required(lab, "A", where), where), -128.0, 127.0),
-            std::clamp(Real(Required(lab, "B", where), where), -128.0, 127.0)};
+    return {Real(Required(lab, "L", where), where), Real(Required(lab, "A", where), where),
+            Real(Required(lab, "B", where), where)};
+}
+
+// "(50, -20, 30)": a Lab colour as a warning shows it.
+std::string LabText(const Lab& lab) {
+    char text[96];
+    std::snprintf(text, sizeof text, "(%g, %g, %g)", lab.L, lab.a, lab.b);
+    return text;
 }
 
 // What a ColorSpecification element (a set of colour conditions) says of
@@ -198,9 +204,9 @@ std::optional<double> NumberAttribute(const xmlNode* node, const char* name) {
     return value;
 }
 
-Conditions ConditionsOf(const xmlNode* specification) {
+Conditions ConditionsOf(const xmlNode* element) {
     Conditions conditions;
-    const xmlNode* tristimulus = Child(specification, "TristimulusSpec");
+    const xmlNode* tristimulus = Child(element, "TristimulusSpec");
     if (const xmlNode* illuminant = Child(tristimulus, "Illuminant")) {
         conditions.illuminant = TextOf(illuminant);
         const auto x = NumberAttribute(illuminant, "X"), y = NumberAttribute(illuminant, "Y"),
@@ -210,7 +216,7 @@ Conditions ConditionsOf(const xmlNode* specification) {
     }
     conditions.customIlluminant = Child(tristimulus, "CustomIlluminant") != nullptr;
     if (const xmlNode* observer = Child(tristimulus, "Observer")) conditions.observer = TextOf(observer);
-    if (const xmlNode* range = Child(Child(specification, "MeasurementSpec"), "WavelengthRange")) {
+    if (const xmlNode* range = Child(Child(element, "MeasurementSpec"), "WavelengthRange")) {
         const auto start = NumberAttribute(range, "StartWL"), increment = NumberAttribute(range, "Increment");
         if (start && *start >= 0 && *start <= 10000) conditions.start = static_cast<int>(*start);
         if (increment && *increment > 0 && *increment <= 1000)
@@ -223,10 +229,9 @@ Conditions ConditionsOf(const xmlNode* specification) {
 std::map<std::string, Conditions> AllConditions(const xmlNode* resources) {
     std::map<std::string, Conditions> all;
     const xmlNode* collection = Child(resources, "ColorSpecificationCollection");
-    for (const xmlNode* specification = collection ? collection->children : nullptr; specification;
-         specification = specification->next)
-        if (Is(specification, "ColorSpecification"))
-            all[AttributeOf(specification, "Id")] = ConditionsOf(specification);
+    for (const xmlNode* element = collection ? collection->children : nullptr; element;
+         element = element->next)
+        if (Is(element, "ColorSpecification")) all[AttributeOf(element, "Id")] = ConditionsOf(element);
     return all;
 }
 
@@ -313,8 +318,8 @@ std::string NameBytes(const std::string& hex, const xmlNode* tag, const Locator&
         if (high < 0 || low < 0) break;
         bytes += static_cast<char>(high * 16 + low);
     }
-    if (hex.size() % 2 != 0 || bytes.size() * 2 != hex.size() || bytes.size() > kLongestRecordName ||
-        bytes.find('\0') != std::string::npos)
+    if (hex.size() % 2 != 0 || bytes.size() * 2 != hex.size() ||
+        bytes.size() > sizeof(PR_PALETTE_RECORD_V3::name) || bytes.find('\0') != std::string::npos)
         where.Fail(tag, std::string("tag ") + cxf::kNameBytesTag + " is not a name's bytes in hexadecimal");
     return bytes;
 }
@@ -358,12 +363,23 @@ struct ObjectColour {
     int spectrumTable = 0;    // the E308 table's interval when a spectrum gave it
 };
 
+// A Lab value of the file within CIELAB's usual range, so that Little CMS
+// meets no absurd value; the warning that says so in `warning` when it lay
+// outside (`what` says whose value it is).
+Lab WithinRange(Lab lab, const std::string& what, std::string& warning) {
+    const std::string given = LabText(lab);
+    if (ClampLab(lab)) warning = what + " " + given + ", outside " + kLabRange + ", taken as " + LabText(lab);
+    return lab;
+}
+
 // An Object's colour: its ColorSRGB, else its CIELAB (adapted to D50 when it
 // is under another white), else its reflectance spectrum. Nothing, with the
-// reasons, when none of these gives one.
-std::optional<ObjectColour> ColourOf(const xmlNode* object, const std::map<std::string, Conditions>& all,
+// reasons, when none of these gives one. A Lab value outside CIELAB's usual
+// range is taken as the nearest within it, with a warning in `warnings`.
+std::optional<ObjectColour> ColourOf(const xmlNode* object, const std::string& name,
+                                     const std::map<std::string, Conditions>& all,
                                      const LabConverter& converter, const Locator& where,
-                                     std::string& whyNot) {
+                                     std::vector<std::string>& warnings, std::string& whyNot) {
     const xmlNode* values = Child(object, "ColorValues");
     const auto conditionsOf = [&all](const xmlNode* value) {
         const auto found = all.find(AttributeOf(value, "ColorSpecification"));
@@ -376,23 +392,27 @@ std::optional<ObjectColour> ColourOf(const xmlNode* object, const std::map<std::
     }
     std::vector<std::string> reasons;
     std::optional<Lab> adaptedLab;
-    std::string adaptedFrom;
+    std::string adaptedFrom, adaptedWarning;
     for (const xmlNode* value = values ? values->children : nullptr; value; value = value->next) {
         if (!Is(value, "ColorCIELab")) continue;
         const Conditions conditions = conditionsOf(value);
         bool adapted = false;
-        std::string reason;
-        const std::optional<Lab> lab = LabUnder(conditions, LabOfElement(value, where), adapted, reason);
+        std::string reason, warning;
+        const Lab given = WithinRange(LabOfElement(value, where),
+                                      where.At(value) + ": " + Quoted(name) + " has the Lab", warning);
+        const std::optional<Lab> lab = LabUnder(conditions, given, adapted, reason);
         if (!lab) {
             reasons.push_back(reason);
         } else if (!adapted) {
+            if (!warning.empty()) warnings.push_back(warning);
             colour.rgb = converter.RgbOf(*lab);
             return colour;
         } else if (!adaptedLab) {
-            adaptedLab = lab, adaptedFrom = Described(conditions);
+            adaptedLab = lab, adaptedFrom = Described(conditions), adaptedWarning = warning;
         }
     }
     if (adaptedLab) {
+        if (!adaptedWarning.empty()) warnings.push_back(adaptedWarning);
         colour.rgb = converter.RgbOf(*adaptedLab);
         colour.adaptedFrom = adaptedFrom;
         return colour;
@@ -418,7 +438,12 @@ std::optional<ObjectColour> ColourOf(const xmlNode* object, const std::map<std::
             reasons.push_back(reason);
             continue;
         }
-        colour.rgb = converter.RgbOf(lab->lab);
+        std::string warning;
+        const Lab computed = WithinRange(
+            lab->lab, where.At(value) + ": " + Quoted(name) + "'s reflectance spectrum gives the Lab",
+            warning);
+        if (!warning.empty()) warnings.push_back(warning);
+        colour.rgb = converter.RgbOf(computed);
         colour.spectrumTable = lab->tableInterval;
         return colour;
     }
@@ -454,7 +479,8 @@ ImportedPalette ReadCxf(const std::string& bytes, const std::string& source) {
         if (!Is(object, "Object")) continue;
         const std::string name = AttributeOf(object, "Name");
         std::string whyNot;
-        const std::optional<ObjectColour> colour = ColourOf(object, conditions, converter, where, whyNot);
+        const std::optional<ObjectColour> colour =
+            ColourOf(object, name, conditions, converter, where, palette.warnings, whyNot);
         if (!colour) {
             palette.warnings.push_back(where.At(object) + ": " + Quoted(name) + " is skipped: " + whyNot);
             if (skipped++ == 0) firstSkipped = palette.warnings.back();
@@ -466,8 +492,12 @@ ImportedPalette ReadCxf(const std::string& bytes, const std::string& source) {
         record.red = colour->rgb[0], record.green = colour->rgb[1], record.blue = colour->rgb[2];
         std::string nameBytes;
         withSettings += ReadRecordTags(object, record, nameBytes, where) ? 1 : 0;
-        SetRecordName(record,
-                      nameBytes.empty() ? RecordNameFromUnicode(name, where.At(object), palette) : nameBytes);
+        const auto place = [&where, object] { return where.At(object); };
+        if (nameBytes.empty()) {
+            StoreUnicodeName(record, name, place, palette);
+        } else {
+            StoreCp1252Name(record, nameBytes, place, palette);
+        }
         palette.records.push_back(record);
     }
     if (palette.records.empty()) {

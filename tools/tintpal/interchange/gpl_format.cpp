@@ -68,6 +68,22 @@ bool ReadChannel(const std::string& line, size_t& at, int& value) {
     return at == line.size() || line[at] == ' ' || line[at] == '\t' || line[at] == '\r';
 }
 
+// A number of digits alone, after blanks, at the start of a name: a fourth
+// number, such as an alpha value, which a colour of three cannot hold.
+bool StartsWithNumber(const std::string& name) {
+    const size_t start = name.find_first_not_of(" \t");
+    if (start == std::string::npos || !std::isdigit(static_cast<unsigned char>(name[start]))) return false;
+    size_t end = start;
+    while (end < name.size() && std::isdigit(static_cast<unsigned char>(name[end]))) ++end;
+    return end == name.size() || name[end] == ' ' || name[end] == '\t';
+}
+
+// A name from the file in a warning, on one line.
+std::string Quoted(const std::string& utf8) {
+    int replaced = 0;
+    return QuotedName(Cp1252FromUtf8(utf8, replaced));
+}
+
 }  // namespace
 
 std::string WriteGpl(const ExportSelection& selection) {
@@ -91,12 +107,15 @@ std::string WriteGpl(const ExportSelection& selection) {
 ImportedPalette ReadGpl(const std::string& bytes, const std::string& source) {
     size_t at = 0;
     int number = 0;
+    // Lines end with LF or CR LF; in a file without an LF, with CR alone, as
+    // old Mac programs end them.
+    const char lineEnd = bytes.find('\n') == std::string::npos ? '\r' : '\n';
     // The next line without its end; false at the end of the bytes.
     auto nextLine = [&](std::string& line) {
         if (at >= bytes.size()) return false;
-        size_t end = bytes.find('\n', at);
+        size_t end = bytes.find(lineEnd, at);
         if (end == std::string::npos) end = bytes.size();
-        line = bytes.substr(at, end - at);
+        line.assign(bytes, at, end - at);
         if (!line.empty() && line.back() == '\r') line.pop_back();
         at = end + 1;
         ++number;
@@ -114,24 +133,37 @@ ImportedPalette ReadGpl(const std::string& bytes, const std::string& source) {
     const bool cp1252 = !IsUtf8(bytes);
     if (cp1252) palette.notes.push_back("it is not UTF-8: it is read as Windows-1252");
     while (nextLine(line)) {
-        std::string content = Trimmed(line);
-        if (content.empty() || content[0] == '#' || IsHeaderField(content)) continue;
+        // Blanks before the colour mean nothing; those of the name are its
+        // own, as GIMP keeps them.
+        const size_t first = line.find_first_not_of(kBlanks);
+        if (first == std::string::npos || line[first] == '#') continue;
+        line.erase(0, first);
+        if (IsHeaderField(line)) continue;
         int rgb[3];
         size_t position = 0;
         for (int& channel : rgb) {
-            if (!ReadChannel(content, position, channel)) {
+            if (!ReadChannel(line, position, channel)) {
                 throw FormatError(source + " line " + std::to_string(number) +
                                   ": expected a colour as three numbers 0 to 255 and a name");
             }
         }
-        const std::string where = "line " + std::to_string(number);
+        const auto where = [number] { return "line " + std::to_string(number); };
+        // The name is the rest of the line after the blank that ends the
+        // colour.
+        const std::string name = position < line.size() ? line.substr(position + 1) : std::string();
+        if (StartsWithNumber(name)) {
+            palette.warnings.push_back(where() + ": more than three numbers before the name; the colour is " +
+                                       "the first three, and the name is taken to be " +
+                                       (cp1252 ? QuotedName(name) : Quoted(name)));
+        }
         PR_PALETTE_RECORD_V3 record = {};
         record.red = static_cast<BYTE>(rgb[0]);
         record.green = static_cast<BYTE>(rgb[1]);
         record.blue = static_cast<BYTE>(rgb[2]);
-        const std::string name = Trimmed(content.substr(position));
-        SetRecordName(record, cp1252 ? RecordNameFromCp1252(name, where, palette)
-                                     : RecordNameFromUnicode(name, where, palette));
+        if (cp1252)
+            StoreCp1252Name(record, name, where, palette);
+        else
+            StoreUnicodeName(record, name, where, palette);
         palette.records.push_back(record);
     }
     return palette;

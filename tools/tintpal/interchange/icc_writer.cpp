@@ -154,12 +154,18 @@ std::string WriteIcc(const ExportSelection& selection) {
         throw FormatError("an ICC profile made with Little CMS holds at most " +
                           std::to_string(kMostNamedColours) + " named colours, and the selection holds " +
                           std::to_string(records.size()) + ": choose fewer with the settings filters");
+    if (selection.iccVersion != 4 && selection.iccVersion != 2)
+        throw FormatError("an ICC profile is written in version 4 or 2, not " +
+                          std::to_string(selection.iccVersion));
     RequireOneCombination(records);
     const cmsUInt32Number inks = InkCount(records);
 
     UniqueProfile profile(cmsCreateProfilePlaceholder(nullptr));
     Check(bool(profile));
-    cmsSetProfileVersion(profile.get(), 4.3);
+    // Little CMS writes the text tags in the types of the version: a
+    // multi-localised description in version 4, a text description in 2.
+    const bool version4 = selection.iccVersion == 4;
+    cmsSetProfileVersion(profile.get(), version4 ? 4.3 : 2.4);
     cmsSetDeviceClass(profile.get(), cmsSigNamedColorClass);
     cmsSetColorSpace(profile.get(), SpaceOf(inks));
     cmsSetPCS(profile.get(), cmsSigLabData);
@@ -168,12 +174,16 @@ std::string WriteIcc(const ExportSelection& selection) {
     const UniqueMlu description = Text(selection.title);
     const UniqueMlu copyright = Text("No copyright, use freely");
     const UniqueNamedColorList colours = NamedColours(records, inks);
-    const UniqueDict metadata = Metadata(records);
     Check(cmsWriteTag(profile.get(), cmsSigProfileDescriptionTag, description.get()));
     Check(cmsWriteTag(profile.get(), cmsSigCopyrightTag, copyright.get()));
     Check(cmsWriteTag(profile.get(), cmsSigMediaWhitePointTag, cmsD50_XYZ()));
     Check(cmsWriteTag(profile.get(), cmsSigNamedColor2Tag, colours.get()));
-    Check(cmsWriteTag(profile.get(), cmsSigMetaTag, metadata.get()));
+    // The metadata dictionary is a version 4 tag: a version 2 profile keeps
+    // the names of the named-colour tag only, and no settings or types.
+    if (version4) {
+        const UniqueDict metadata = Metadata(records);
+        Check(cmsWriteTag(profile.get(), cmsSigMetaTag, metadata.get()));
+    }
 
     cmsUInt32Number size = 0;
     Check(cmsSaveProfileToMem(profile.get(), nullptr, &size));

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ struct ExportSelection {
     // Name:, the profile's description).
     std::string title;
     std::vector<PR_PALETTE_RECORD_V3> records;
+    // The ICC profile's version: 4, or 2 for programs that read no later one.
+    int iccVersion = 4;
 };
 
 // What an import read.
@@ -34,26 +37,38 @@ struct ImportedPalette {
     // converted on the way in); none names the file itself.
     std::vector<std::string> warnings;
     std::vector<std::string> notes;
-    // Names in which a character that Windows-1252 cannot hold became '?'.
-    size_t namesChanged = 0;
+    // Names in which a character was replaced: one that Windows-1252 cannot
+    // hold (an unpaired UTF-16 surrogate among them) by '?', a control
+    // character (a NUL among them) by a space.
+    int namesChanged = 0;
 };
 
-// The longest name a record holds: its whole field, without a terminator.
-const size_t kLongestRecordName = sizeof(PR_PALETTE_RECORD_V3::name);
+// The longest name that an import stores: as the library's own conversions
+// and parsers store names, 100 characters and a terminating zero, which
+// every reader of the record (the driver's among them) then finds.
+const size_t kLongestImportedName = 100;
 
-// A name from a Unicode format (UTF-8) as a record's name: Windows-1252,
-// each character that it cannot hold as '?' (counted in the palette's
-// namesChanged), cut to kLongestRecordName characters with a warning that
-// names `where` ("colour 12", "line 7").
-std::string RecordNameFromUnicode(const std::string& utf8, const std::string& where,
-                                  ImportedPalette& palette);
+// Where a name was read, for a warning about it ("colour 12", "in.cxf: line
+// 7"); asked for only when a warning is made.
+using NamePlace = std::function<std::string()>;
 
-// A name from a file in Windows-1252 as a record's name: its bytes, cut to
-// kLongestRecordName with a warning as above.
-std::string RecordNameFromCp1252(const std::string& cp1252, const std::string& where,
-                                 ImportedPalette& palette);
+// Stores a name from a Unicode format (UTF-8; a reader passes an unpaired
+// surrogate on as U+FFFD) as the record's name, the library's way:
+// Windows-1252, each character that it cannot hold as '?' and each control
+// character as a space (each such name counted in the palette's
+// namesChanged), cut to kLongestImportedName characters with a warning
+// that names the place, and always a terminating zero.
+void StoreUnicodeName(PR_PALETTE_RECORD_V3& record, const std::string& utf8, const NamePlace& place,
+                      ImportedPalette& palette);
 
-// Sets a record's name field: the name and a terminator when it fits.
+// The same for a name given as Windows-1252 bytes: our own CxF's exact name
+// bytes, an ICC profile's name fields, a GPL or CxF file that is not UTF-8.
+void StoreCp1252Name(PR_PALETTE_RECORD_V3& record, const std::string& cp1252, const NamePlace& place,
+                     ImportedPalette& palette);
+
+// Sets a record's name field to exactly these bytes: the name and a
+// terminator when it fits, the whole field when it fills it (as a record
+// read unchanged from a current-layout file may); for writers' tests.
 void SetRecordName(PR_PALETTE_RECORD_V3& record, const std::string& cp1252);
 
 }  // namespace tool

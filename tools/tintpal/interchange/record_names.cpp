@@ -5,26 +5,47 @@
 #include "text_encoding.h"
 
 namespace tool {
+namespace {
 
-std::string RecordNameFromUnicode(const std::string& utf8, const std::string& where,
-                                  ImportedPalette& palette) {
-    int replaced = 0;
-    std::string name = Cp1252FromUtf8(utf8, replaced);
+// A control character, which would end a line or hide in one, and which a
+// NUL would end the name at.
+bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+
+// Stores Windows-1252 text of which `replaced` characters were already
+// replaced: control characters as spaces, then the cut.
+void StoreName(PR_PALETTE_RECORD_V3& record, std::string name, int replaced, const NamePlace& place,
+               ImportedPalette& palette) {
+    for (char& c : name) {
+        if (IsControl(c)) {
+            c = ' ';
+            ++replaced;
+        }
+    }
     if (replaced > 0) ++palette.namesChanged;
-    return RecordNameFromCp1252(name, where, palette);
-}
-
-std::string RecordNameFromCp1252(const std::string& cp1252, const std::string& where,
-                                 ImportedPalette& palette) {
     // One byte is one character in Windows-1252, so the cut falls between
     // characters.
-    std::string name = cp1252;
-    if (name.size() > kLongestRecordName) {
-        name.resize(kLongestRecordName);
-        palette.warnings.push_back(where + ": the name is longer than " + std::to_string(kLongestRecordName) +
-                                   " characters and was cut to \"" + Utf8FromCp1252(name) + "\"");
+    if (name.size() > kLongestImportedName) {
+        name.resize(kLongestImportedName);
+        palette.warnings.push_back(place() + ": the name is longer than " +
+                                   std::to_string(kLongestImportedName) + " characters and was cut to " +
+                                   QuotedName(name));
     }
-    return name;
+    std::memset(record.name, 0, sizeof record.name);
+    std::memcpy(record.name, name.data(), name.size());
+}
+
+}  // namespace
+
+void StoreUnicodeName(PR_PALETTE_RECORD_V3& record, const std::string& utf8, const NamePlace& place,
+                      ImportedPalette& palette) {
+    int replaced = 0;
+    std::string name = Cp1252FromUtf8(utf8, replaced);
+    StoreName(record, std::move(name), replaced, place, palette);
+}
+
+void StoreCp1252Name(PR_PALETTE_RECORD_V3& record, const std::string& cp1252, const NamePlace& place,
+                     ImportedPalette& palette) {
+    StoreName(record, cp1252, 0, place, palette);
 }
 
 void SetRecordName(PR_PALETTE_RECORD_V3& record, const std::string& cp1252) {

@@ -8,9 +8,6 @@
 namespace tool {
 namespace {
 
-// The length of the UTF-8 character that `lead` starts, were it valid.
-size_t Utf8Length(unsigned char lead) { return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
-
 // The length in bytes of the UTF-16BE character at `at`: two units for a
 // high surrogate followed by a low one, else one.
 size_t Utf16Length(const std::string& utf16, size_t at) {
@@ -49,10 +46,30 @@ std::string ConvertAll(const std::string& text, Convert convert, Length length,
 }  // namespace
 
 std::string Utf16BeFromUtf8(const std::string& utf8) {
-    return ConvertAll(
-        utf8, Utf16BeOfValidUtf8,
-        [](const std::string& text, size_t at) { return Utf8Length(static_cast<unsigned char>(text[at])); },
-        std::string("\0?", 2), 1);
+    // What is UTF-8 is decided here, the same on every system, and only
+    // runs of whole characters go to the platform's converter: a byte that
+    // is not UTF-8 becomes '?' by itself.
+    std::string out;
+    const auto characterLength = [](const std::string& text, size_t at) {
+        return Utf8CharacterAt(text.data() + at, text.size() - at).length;
+    };
+    for (size_t at = 0; at < utf8.size();) {
+        size_t end = at;
+        while (end < utf8.size()) {
+            const Utf8Character c = Utf8CharacterAt(utf8.data() + end, utf8.size() - end);
+            if (!c.valid) break;
+            end += c.length;
+        }
+        if (end > at) {
+            out += ConvertAll(utf8.substr(at, end - at), Utf16BeOfValidUtf8, characterLength,
+                              std::string("\0?", 2), 1);
+            at = end;
+        } else {
+            out += std::string("\0?", 2);
+            ++at;
+        }
+    }
+    return out;
 }
 
 std::string Utf16BeFromCp1252(const std::string& cp1252) {
@@ -70,7 +87,7 @@ std::string Utf16BeFromCp1252(const std::string& cp1252) {
 }
 
 std::string Utf8FromUtf16Be(const std::string& utf16) {
-    return ConvertAll(utf16, Utf8OfValidUtf16Be, Utf16Length, "?", 2);
+    return ConvertAll(utf16, Utf8OfValidUtf16Be, Utf16Length, "\xEF\xBF\xBD", 2);
 }
 
 }  // namespace tool

@@ -1,5 +1,7 @@
 #include "wide_text.h"
 
+#include "text_encoding.h"
+
 namespace tool {
 
 static_assert(sizeof(wchar_t) >= 2, "a wide character holds a UTF-16 unit");
@@ -7,18 +9,16 @@ static_assert(sizeof(wchar_t) >= 2, "a wide character holds a UTF-16 unit");
 std::wstring WideFromUtf8(const std::string& utf8) {
     std::wstring wide;
     for (size_t i = 0; i < utf8.size();) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        char32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
-        for (size_t k = 1; k < length && i + k < utf8.size(); ++k)
-            code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        const Utf8Character c = Utf8CharacterAt(utf8.data() + i, utf8.size() - i);
+        // A byte that is not UTF-8 is a character that cannot be read.
+        const char32_t code = c.valid ? c.code : 0xFFFD;
         if (code < 0x10000) {
             wide += static_cast<wchar_t>(code);
         } else {
             wide += static_cast<wchar_t>(0xD800 + ((code - 0x10000) >> 10));
             wide += static_cast<wchar_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
         }
-        i += length;
+        i += c.length;
     }
     return wide;
 }

@@ -8,8 +8,8 @@
 
 namespace tool {
 
-// `utf8` must be valid UTF-8 (as Utf8FromCp1252 gives); one wide character
-// per UTF-16 unit.
+// One wide character per UTF-16 unit; each byte that is not UTF-8 becomes
+// U+FFFD.
 std::wstring WideFromUtf8(const std::string& utf8);
 
 // Each wide character that is no Unicode scalar value (a lone surrogate,

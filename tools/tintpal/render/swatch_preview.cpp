@@ -6,7 +6,7 @@
 
 namespace tool {
 
-bool SwatchPagesBuilt() { return true; }
+bool SwatchPagesBuilt() { return RenderFormatBuilt(RenderFormat::pdf); }
 
 std::string PreviewPdf(CTintmatchPalette& palette, const std::string& title, const SettingsFilter& settings,
                        const std::string& fileName) {

@@ -1,5 +1,5 @@
-// The swatch pages as the web page previews them. A build without the
-// drawing links swatch_preview_absent.cpp, which says so.
+// The swatch pages as the web page previews them: the render command's PDF
+// of every page.
 #pragma once
 
 #include <string>
@@ -9,7 +9,7 @@
 
 namespace tool {
 
-// Whether this build draws swatch pages.
+// Whether this build makes the preview.
 bool SwatchPagesBuilt();
 
 // Every page of the print-out that `settings` choose, as PDF on Letter

@@ -12,6 +12,7 @@
 #include "cairo_owners.h"
 #include "failure.h"
 #include "logo_bitmaps.h"
+#include "page_plan.h"
 #include "swatch_layout.h"
 #include "text_encoding.h"
 
@@ -165,34 +166,20 @@ CairoSurface MakeSurface(const RenderRequest& request, ByteSink& output, double 
 
 }  // namespace
 
+bool RenderFormatBuilt(RenderFormat format) { return format != RenderFormat::emf; }
+
 int RenderSwatchPages(CTintmatchPalette& palette, const PRINT_PALETTE_DATA& job, const RenderRequest& request,
                       ByteSink& output) {
     double widthPt = request.paper.widthMm * kPointsPerMm, heightPt = request.paper.heightMm * kPointsPerMm;
-    // The printer reports its printable area in whole millimetres, and
-    // MM_LOMETRIC maps that many tenths onto the whole area: a unit is a
-    // little more than 0.1 mm, and not by the same amount across and down.
-    double widthMm = request.paper.widthMm - 2 * kPaperMarginMm;
-    double heightMm = request.paper.heightMm - 2 * kPaperMarginMm;
-    long long printableWidth = static_cast<long long>(std::floor(widthMm));
-    long long printableHeight = static_cast<long long>(std::floor(heightMm));
-    PageGeometry geometry = LayOutPage(printableWidth, printableHeight, request.similar, job.inkType);
-    if (!geometry.Fits()) {
-        throw Failure(kFailed, "cannot render " + output.Name() +
-                                   ": the printable area of the page is too small for one swatch tile");
-    }
-    double unitWidth = kPointsPerUnit * widthMm / static_cast<double>(printableWidth);
-    double unitHeight = kPointsPerUnit * heightMm / static_cast<double>(printableHeight);
-
-    SwatchFilter filter = SwatchFilter::Of(job);
-    int matching = 0;
-    for (int i = 0; i < palette.GetSize(); ++i) matching += filter.Matches(palette.GetData()[i]) ? 1 : 0;
-    if (matching == 0)
-        throw Failure(kFailed, "cannot render " + output.Name() + ": no record has the settings of the job");
+    const PagePlan plan = PlanPages(palette, job, request, output.Name());
+    const PageGeometry& geometry = plan.geometry;
+    double unitWidth = kPointsPerUnit * plan.area.widthMm / static_cast<double>(plan.area.reportedWidthMm);
+    double unitHeight = kPointsPerUnit * plan.area.heightMm / static_cast<double>(plan.area.reportedHeightMm);
 
     CairoSurface surface = MakeSurface(request, output, widthPt, heightPt);
     CairoContext cr(cairo_create(surface.get()));
     PageDrawer drawer(cr.get(), geometry.variant, unitHeight / unitWidth);
-    SwatchPages pages(palette.GetData(), palette.GetSize(), matching, job, request.similar, geometry);
+    SwatchPages pages(palette.GetData(), palette.GetSize(), plan.matching, job, request.similar, geometry);
     SwatchTile tile;
     SwatchFooter footer;
     bool everyPage = request.format == RenderFormat::pdf;
@@ -215,10 +202,7 @@ int RenderSwatchPages(CTintmatchPalette& palette, const PRINT_PALETTE_DATA& job,
         if (everyPage) cairo_show_page(cr.get());
     }
     int count = pages.PageNumber();
-    if (!everyPage && (request.pageNumber < 1 || request.pageNumber > count)) {
-        throw Failure(kBadUsage, "there is no page " + std::to_string(request.pageNumber) +
-                                     "; the print-out has " + std::to_string(count));
-    }
+    CheckPageNumber(request, count);
     cr.reset();
     cairo_status_t status = request.format == RenderFormat::png
                                 ? cairo_surface_write_to_png_stream(surface.get(), WriteToOutput, &output)

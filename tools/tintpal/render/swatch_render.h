@@ -1,5 +1,7 @@
-// The swatch pages of a palette drawn with cairo from the same page layout
-// that printing uses: PDF (every page), PNG or SVG (one page).
+// The swatch pages of a palette drawn from the same page layout that
+// printing uses: natively with cairo, as PDF (every page), PNG or SVG (one
+// page); on Windows by the library's own GDI drawing, as PDF (every page,
+// each an image), PNG or EMF (one page).
 #pragma once
 
 #include <string>
@@ -17,12 +19,27 @@ struct PaperSize {
 const double kPaperMarginMm = 6.35;
 const double kPngDotsPerInch = 100;
 
-enum class RenderFormat { pdf, png, svg };
+enum class RenderFormat { pdf, png, svg, emf };
+
+// Whether this build makes the format; a usage Failure, which names those
+// it does make, when it does not.
+bool RenderFormatBuilt(RenderFormat format);
+void RequireRenderFormatBuilt(RenderFormat format);
+
+// The format that an output's name asks for by its extension; a usage
+// Failure when it names none that render knows, or one that this build does
+// not make, which names those it does.
+RenderFormat RenderFormatOf(const std::string& path);
+
+// For the command's help: "PDF, PNG or SVG", and what the output may be
+// called.
+std::string RenderFormatNames();
+std::string RenderOutputHelp();
 
 struct RenderRequest {
     PaperSize paper;
     RenderFormat format;
-    int pageNumber = 1;  // PNG and SVG: which page
+    int pageNumber = 1;  // PNG, SVG and EMF: which page
     bool similar = false;
 };
 

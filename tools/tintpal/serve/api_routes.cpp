@@ -339,8 +339,7 @@ void DownloadAnswer(const PaletteSession& session, const Json& body, httplib::Re
     for (const std::string& name : DownloadFormats()) made += (made.empty() ? "" : ", ") + name;
     const std::vector<std::string>& nativeOnly = NativeOnlyDownloadFormats();
     if (std::find(nativeOnly.begin(), nativeOnly.end(), format) != nativeOnly.end())
-        throw Refusal{
-            404, "format: " + format + " files exist in the native build only: this build downloads " + made};
+        throw Refusal{404, "format: " + format + " files are not in this build, which downloads " + made};
     if (std::find(DownloadFormats().begin(), DownloadFormats().end(), format) == DownloadFormats().end())
         throw Refusal{400, "format: this build downloads " + made};
     std::vector<int> indexes;

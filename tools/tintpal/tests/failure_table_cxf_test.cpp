@@ -124,7 +124,7 @@ std::vector<std::string> Patches() {
     return names;
 }
 
-TEST_F(ForeignPalettes, CxfColoursAreTakenAsTheFileSpecifiesThem) {
+TEST_F(ForeignPalettes, CxfColoursAreTakenAsTheFileGivesThem) {
     const std::string spectrum =
         "<Object ObjectType=\"Standard\" Name=\"Grey\" Id=\"g\"><ColorValues>"
         "<ReflectanceSpectrum ColorSpecification=\"r\">" +

@@ -67,10 +67,8 @@ protected:
             {"export", input, dir_.File("out.csv")},
             {"import", csvInput, dir_.File("out.pal")},
             {"import", SampleCsv(), dir_.File("out.pal"), "--append-to", input},
+            {"render", input, "-o", dir_.File("out.pdf")},
         };
-#ifndef _WIN32
-        readers.push_back({"render", input, "-o", dir_.File("out.pdf")});
-#endif
         return readers;
     }
 
@@ -80,10 +78,8 @@ protected:
             {"convert", palette_, folder + "/out.pal", "--layout", "current"},
             {"export", palette_, folder + "/out.csv"},
             {"import", SampleCsv(), folder + "/out.pal"},
+            {"render", palette_, "-o", folder + "/out.pdf"},
         };
-#ifndef _WIN32
-        writers.push_back({"render", palette_, "-o", folder + "/out.pdf"});
-#endif
         return writers;
     }
 
@@ -311,8 +307,12 @@ TEST_F(ToolFailures, BadOptionValuesAreUsageErrorsOfOneLine) {
         {{}, "A subcommand is required" + more},
 #ifdef _WIN32
         {{"frob"},
-         "unknown command 'frob': expected one of info, list, convert, export, import, lookup, serve, match, "
-         "print"},
+         "unknown command 'frob': expected one of info, list, convert, export, import, lookup, serve, "
+         "render, match, print"},
+        {{"render", palette_, "-o", dir_.File("out.txt")},
+         "cannot tell the format of " + dir_.File("out.txt") + ": name it .pdf, .png or .emf"},
+        {{"render", palette_, "-o", dir_.File("out.svg")},
+         "this build makes no svg files (the native build does): name the output .pdf, .png or .emf"},
 #else
         {{"frob"},
          "unknown command 'frob': expected one of info, list, convert, export, import, lookup, serve, "
@@ -334,17 +334,19 @@ TEST_F(ToolFailures, BadOptionValuesAreUsageErrorsOfOneLine) {
         {{"convert", palette_, out}, "--layout is required" + more},
         {{"import", palette_, out, "--replace"}, "--replace requires --append-to" + more},
 #ifndef _WIN32
-        {{"render", palette_, "-o", dir_.File("out.pdf"), "--page", "0x0mm"},
-         "bad page size '0x0mm': expected a4, letter or WIDTHxHEIGHTmm"},
         {{"render", palette_, "-o", dir_.File("out.txt")},
          "cannot tell the format of " + dir_.File("out.txt") + ": name it .pdf, .png or .svg"},
+        {{"render", palette_, "-o", dir_.File("out.emf")},
+         "this build makes no emf files (the Windows build does): name the output .pdf, .png or .svg"},
+#endif
+        {{"render", palette_, "-o", dir_.File("out.pdf"), "--page", "0x0mm"},
+         "bad page size '0x0mm': expected a4, letter or WIDTHxHEIGHTmm"},
         {{"render", palette_, "-o", dir_.File("out.png"), "--page-number", "9"},
          "there is no page 9; the print-out has 3"},
         {{"render", palette_, "-o", dir_.File("out.pdf"), "--page-number", "-5"},
          "--page-number: '-5' is not a decimal number" + more},
         {{"render", palette_, "-o", dir_.File("out.pdf"), "--page-number", "0"},
          "--page-number: Value 0 not in range 1 to 9999" + more},
-#endif
     };
     for (const auto& c : cases) {
         ToolRun run = Tool(dir_, c.arguments);
@@ -501,23 +503,31 @@ TEST_F(ToolFailures, RenderPrintsCommandLineTextAsWindows1252) {
 }
 #endif
 
-#ifndef _WIN32
 TEST_F(ToolFailures, RenderFailuresNameTheFileAndTheCause) {
     std::string png = dir_.File("big.png"), pdf = dir_.File("r.pdf");
-    std::string longName = dir_.File(std::string(300, 'x') + ".pdf");
-    const struct {
+    struct Case {
         std::vector<std::string> arguments;
         std::string sentence;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
+#ifdef _WIN32
+        {{"render", palette_, "-o", png, "--page", "9999x9999mm"},
+         "cannot render " + png + ": a page of that size is too large to draw at 600 dpi"},
+#else
         {{"render", palette_, "-o", png, "--page", "9999x9999mm"},
          "cannot render " + png +
              ": invalid value (typically too big) for the size of the input (surface, pattern, etc.)"},
+#endif
         {{"render", palette_, "-o", pdf, "--page", "20x20mm"},
          "cannot render " + pdf + ": the printable area of the page is too small for one swatch tile"},
         {{"render", palette_, "-o", pdf, "--printer", "7"},
          palette_ + " has no record with the settings asked for (mode 1 unless --mode)"},
-        {{"render", palette_, "-o", longName}, "cannot write " + longName + ": File name too long"},
     };
+#ifndef _WIN32
+    std::string longName = dir_.File(std::string(300, 'x') + ".pdf");
+    cases.push_back(
+        {{"render", palette_, "-o", longName}, "cannot write " + longName + ": the path is too long"});
+#endif
     for (const auto& c : cases) {
         ToolRun run = Tool(dir_, c.arguments);
         EXPECT_EQ(run.exitCode, 1) << c.sentence;
@@ -527,7 +537,6 @@ TEST_F(ToolFailures, RenderFailuresNameTheFileAndTheCause) {
         EXPECT_EQ(LeftOver(dir_.Path()), std::vector<std::string>());
     }
 }
-#endif
 
 TEST_F(ToolFailures, ModeBlindRecordsAreNamedAndAskedForByPart) {
     // Two printer 125 records of one colour and device settings, modes 1, 2.

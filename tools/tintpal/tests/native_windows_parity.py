@@ -72,12 +72,14 @@ COMMANDS = [
     (["export", "sample.pal", "all.gpl"], "text"),
     (["export", "sample.pal", "all.cxf"], "text"),
     (["export", "sample.pal", "ink4.icc", "--ink", "4"], "text"),
+    (["export", "sample.pal", "ink4-v2.icc", "--ink", "4", "--icc-version", "2"], "text"),
     (["export", "sample.pal", "all.icc"], "text"),  # refused: three settings combinations
     (["import", "all.csv", "from-csv.pal"], "text"),
     (["import", "all.ase", "from-ase.pal"] + SETTINGS, "text"),
     (["import", "all.gpl", "from-gpl.pal"] + SETTINGS, "text"),
     (["import", "all.cxf", "from-cxf.pal"], "text"),
     (["import", "ink4.icc", "from-icc.pal"], "text"),
+    (["import", "ink4-v2.icc", "from-icc-v2.pal"] + SETTINGS, "text"),
     (["list", "from-icc.pal", "--format", "json"], "json"),
     (["match", "sample.pal"] + COLOURS, "text"),
     (["match", "sample.pal"] + COLOURS + ["--count", "3", "--ink", "4"], "text"),
@@ -147,7 +149,8 @@ COMMANDS += [
 
 # How near two numbers that differ in their last bits must be.
 RELATIVE = 1e-12
-IMPORTED = ["all.csv", "all.ase", "all.gpl", "all.cxf", "ink4.icc", "named.cxf", "named.icc", "named.ase"]
+IMPORTED = ["all.csv", "all.ase", "all.gpl", "all.cxf", "ink4.icc", "ink4-v2.icc", "named.cxf", "named.icc",
+            "named.ase"]
 
 
 def named_csv():

@@ -6,7 +6,12 @@ sample palette through Wine's spooler and leaves, in its output folder, page
 1 of each as SHEET-page1.png (100 dpi, anti-aliased) with the tool's
 arguments for that sheet in SHEET.args, one a line, and the palette it
 printed, sample.pal. This check draws the same page with the native tool's
-render command into SHEET-preview.png beside it and compares the two:
+render command into SHEET-preview.png beside it and compares the two; given
+the Windows tool too, it draws the page with that one's render (the
+library's own drawing at 600 dpi, averaged down) into SHEET-windows.png and
+compares that as well, and makes the sheet's PDF with it, SHEET-windows.pdf,
+which poppler must read as many pages as the native render draws, page 1
+with the printed page's swatches. The comparison:
 
 - the swatches: the same number in each row, every edge within
   EDGE_TOLERANCE pixels, every colour within COLOUR_TOLERANCE levels;
@@ -19,14 +24,20 @@ Both pages draw the same Liberation Serif outlines (Wine stands it in for
 Times New Roman), so the ink differs only by rasterisation and Wine's whole
 pixel font sizes; the end of a name showing where print covers it with the
 next name's white cells, a missing caption or a shifted row does not pass.
+The Windows render's bitmap has the same outlines, drawn by Wine at 600 dpi
+without smoothing. The PDF's pages are images, which poppler scales with a
+filter of its own: their text is not compared.
 
-    /usr/bin/python3 preview_matches_print.py NATIVE_TINTPAL PRINT_PAGES_DIR
+    /usr/bin/python3 preview_matches_print.py NATIVE_TINTPAL PRINT_PAGES_DIR \
+        [WINE_RUN WINDOWS_TINTPAL]
 
-Exits 1 if a sheet differs or is missing. Needs python3-numpy and
-python3-pil.
+WINE_RUN runs a Windows program in the prepared Wine prefix
+(cmake/wine-run.sh). Exits 1 if a sheet differs or is missing. Needs
+python3-numpy, python3-pil and poppler-utils.
 """
 import glob
 import os
+import re
 import subprocess
 import sys
 
@@ -124,9 +135,9 @@ def text_cells(rows, width, height):
     return cells
 
 
-def compare(printed, preview):
+def compare(printed, preview, text=True):
     """The differences found, as sentences, and the figures of the
-    comparison."""
+    comparison: of the swatches, and unless told otherwise of the text."""
     if printed.shape != preview.shape:
         return ["the pages differ in size: %dx%d printed, %dx%d preview" %
                 (printed.shape[1], printed.shape[0], preview.shape[1], preview.shape[0])], ""
@@ -144,6 +155,9 @@ def compare(printed, preview):
             if moved > EDGE_TOLERANCE or tinted > COLOUR_TOLERANCE:
                 problems.append("swatch of row %d, column %d: printed %s, preview %s" %
                                 (r + 1, c + 1, a, b))
+    figures = "%d swatches, edges within %d px, colours within %d" % (sum(counts[0]), edge, colour)
+    if not text:
+        return problems, figures
     height, width = printed.shape[:2]
     worst, worst_cell = 0.0, ""
     cells = text_cells(printed_rows, width, height)
@@ -156,17 +170,69 @@ def compare(printed, preview):
         if abs(b - a) > INK_TOLERANCE * a + INK_SLACK:
             problems.append("%s: ink %.1f printed, %.1f preview (%+.0f %%)" %
                             (what, a, b, 100 * relative))
-    figures = ("%d swatches, edges within %d px, colours within %d; %d text cells, "
-               "largest ink difference %+.1f %% (%s)" %
-               (sum(counts[0]), edge, colour, len(cells), 100 * worst, worst_cell))
+    figures += "; %d text cells, largest ink difference %+.1f %% (%s)" % (len(cells), 100 * worst, worst_cell)
     return problems, figures
 
 
+def windows_path(path):
+    """The path as a Windows program under Wine names it."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def report(name, problems, figures):
+    """Prints a comparison's outcome; whether it passed."""
+    print("%s: %s%s" % (name, "FAILED: " if problems else "", figures))
+    for problem in problems[:20]:
+        print("  " + problem)
+    if len(problems) > 20:
+        print("  and %d more" % (len(problems) - 20))
+    return not problems
+
+
+def render(command, output):
+    """Runs a render command; its page count, or a sentence that says why it
+    failed. An output of an earlier run is removed first."""
+    if os.path.exists(output):
+        os.remove(output)
+    done = subprocess.run(command, capture_output=True, text=True, check=False)
+    said = re.search(r"^tintpal: .*: (\d+) pages?", done.stderr, re.M)
+    if done.returncode != 0 or not os.path.exists(output) or not said:
+        return None, done.stderr.strip() or "render made no " + output
+    return int(said.group(1)), ""
+
+
+def check_windows_pdf(sheet, folder, windows, args, pages, printed):
+    """The Windows render's PDF: the native render's page count, and page 1
+    through poppler with the printed page's swatches. Whether it passed."""
+    name = sheet + ", Windows PDF"
+    pdf = os.path.join(folder, sheet + "-windows.pdf")
+    count, why = render(windows + ["render", windows_path(os.path.join(folder, "sample.pal")), "-o",
+                                   windows_path(pdf)] + args, pdf)
+    if count is None:
+        print("%s: FAILED: %s" % (name, why))
+        return False
+    info = subprocess.run(["pdfinfo", pdf], capture_output=True, text=True, check=False).stdout
+    read = re.search(r"^Pages:\s+(\d+)$", info, re.M)
+    if not read or int(read.group(1)) != pages or count != pages:
+        print("%s: FAILED: poppler reads %s pages and render said %d; the native render draws %d" %
+              (name, read.group(1) if read else "no", count, pages))
+        return False
+    base = os.path.join(folder, sheet + "-windows-pdf")
+    subprocess.run(["pdftoppm", "-r", "100", "-f", "1", "-l", "1", "-singlefile", "-png", pdf, base],
+                   check=False)
+    if not os.path.exists(base + ".png"):
+        print("%s: FAILED: poppler drew no page 1" % name)
+        return False
+    problems, figures = compare(printed, load(base + ".png"), text=False)
+    return report(name, problems, "%d pages; page 1: %s" % (pages, figures))
+
+
 def main(argv):
-    if len(argv) != 3:
-        print("usage: %s NATIVE_TINTPAL PRINT_PAGES_DIR" % argv[0], file=sys.stderr)
+    if len(argv) not in (3, 5):
+        print("usage: %s NATIVE_TINTPAL PRINT_PAGES_DIR [WINE_RUN WINDOWS_TINTPAL]" % argv[0], file=sys.stderr)
         return 2
     tool, folder = argv[1], argv[2]
+    windows = argv[3:5]
     sheets = sorted(glob.glob(os.path.join(folder, "*.args")))
     if not sheets:
         print("no printed sheets in %s: the Windows build's sample_pages_printed test makes them" % folder)
@@ -177,20 +243,30 @@ def main(argv):
         with open(args_file, encoding="utf-8") as lines:
             args = lines.read().splitlines()
         printed_png = os.path.join(folder, sheet + "-page1.png")
-        preview_png = os.path.join(folder, sheet + "-preview.png")
-        command = [tool, "render", os.path.join(folder, "sample.pal"), "-o", preview_png] + args
-        render = subprocess.run(command, capture_output=True, text=True, check=False)
-        if render.returncode != 0 or not os.path.exists(printed_png):
-            print("%s: FAILED: %s" % (sheet, render.stderr.strip() or "no printed page " + printed_png))
+        if not os.path.exists(printed_png):
+            print("%s: FAILED: no printed page %s" % (sheet, printed_png))
             failed = True
             continue
-        problems, figures = compare(load(printed_png), load(preview_png))
-        print("%s: %s%s" % (sheet, "FAILED: " if problems else "", figures))
-        for problem in problems[:20]:
-            print("  " + problem)
-        if len(problems) > 20:
-            print("  and %d more" % (len(problems) - 20))
-        failed = failed or bool(problems)
+        printed = load(printed_png)
+        preview_png = os.path.join(folder, sheet + "-preview.png")
+        pages, why = render([tool, "render", os.path.join(folder, "sample.pal"), "-o", preview_png] + args,
+                            preview_png)
+        if pages is None:
+            print("%s: FAILED: %s" % (sheet, why))
+            failed = True
+            continue
+        failed |= not report(sheet, *compare(printed, load(preview_png)))
+        if not windows:
+            continue
+        windows_png = os.path.join(folder, sheet + "-windows.png")
+        count, why = render(windows + ["render", windows_path(os.path.join(folder, "sample.pal")), "-o",
+                                       windows_path(windows_png)] + args, windows_png)
+        if count is None:
+            print("%s, Windows: FAILED: %s" % (sheet, why))
+            failed = True
+        else:
+            failed |= not report(sheet + ", Windows", *compare(printed, load(windows_png)))
+        failed |= not check_windows_pdf(sheet, folder, windows, args, pages, printed)
     return 1 if failed else 0
 
 

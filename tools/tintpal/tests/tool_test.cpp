@@ -1,7 +1,6 @@
 // The tintpal tool as people run it: each command on the sample palette,
 // its output, exit code and error sentences, and what it wrote read back
-// through the library. Natively and, for every command but render, under
-// Wine.
+// through the library. Natively and under Wine.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -281,9 +280,9 @@ TEST_F(ToolOnSample, MatchGivesTheNearestRecordsAsTableAndJson) {
 }
 
 #ifdef _WIN32
-// The Windows build writes every format and matches colours; drawing pages
-// is the one thing it leaves to the native build (it prints them).
-TEST_F(ToolOnSample, OnlyRenderSaysItIsNative) {
+// The Windows build writes every format, matches colours and draws the
+// pages, as the native build does.
+TEST_F(ToolOnSample, EveryFormatMatchAndRenderWorkOnWindows) {
     const struct {
         std::vector<std::string> arguments;
         int exitCode;
@@ -294,9 +293,7 @@ TEST_F(ToolOnSample, OnlyRenderSaysItIsNative) {
         {{"export", palette_, dir_.File("x.cxf")}, 0, ""},
         {{"export", palette_, dir_.File("x.txt"), "--format", "icc", "--ink", "4"}, 0, ""},
         {{"match", palette_, "lab:50,10,-20"}, 0, ""},
-        {{"render", palette_, "-o", dir_.File("x.pdf")},
-         2,
-         "tintpal: the render command exists in the native build only"},
+        {{"render", palette_, "-o", dir_.File("x.pdf")}, 0, ""},
     };
     for (const auto& c : cases) {
         ToolRun run = Tool(dir_, c.arguments);
@@ -304,6 +301,6 @@ TEST_F(ToolOnSample, OnlyRenderSaysItIsNative) {
         EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
     }
     EXPECT_NE(ReadFileBytes(dir_.File("x.txt")).find("acsp"), std::string::npos);
-    EXPECT_FALSE(FileExists(dir_.File("x.pdf")));
+    EXPECT_EQ(ReadFileBytes(dir_.File("x.pdf")).rfind("%PDF-", 0), 0u);
 }
 #endif

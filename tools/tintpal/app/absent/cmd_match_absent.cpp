@@ -1,11 +1,13 @@
-// This build has no Lab colours: the native build matches colours by CIEDE2000.
+// A build without Lab colours, which match needs to find colours by CIEDE2000.
 #include "absent_command.h"
 #include "commands.h"
 
 namespace tool {
 
 void AddMatchCommand(CLI::App& app) {
-    AddAbsentCommand(app, "match", "the match command exists in the native build only");
+    AddAbsentCommand(
+        app, "match",
+        "the match command is not in this build, which was built without Lab colours (Little CMS)");
 }
 
 }  // namespace tool

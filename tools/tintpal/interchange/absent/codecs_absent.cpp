@@ -1,6 +1,5 @@
 // A build without the formats of other programs: every codec is empty, so
-// that export, import and the web page say that the format exists in the
-// native build only.
+// that export, import and the web page say that this build lacks the format.
 #include "formats.h"
 
 namespace tool {

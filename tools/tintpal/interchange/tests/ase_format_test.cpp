@@ -9,6 +9,8 @@
 #include "lab_colour.h"
 #include "palette_names.h"
 #include "test_records.h"
+#include "utf16_text.h"
+#include "wide_text.h"
 
 namespace tool {
 namespace {
@@ -99,10 +101,11 @@ TEST(AseFormat, SeeksPastBlocksLargerThan64KiBAndCutsLongNames) {
     });
     ImportedPalette palette = ReadAse(file, "big.ase");
     ASSERT_EQ(palette.records.size(), 2u);
-    EXPECT_EQ(NameOf(palette.records[0]), std::string(kLongestRecordName, 'n'));
+    EXPECT_EQ(NameOf(palette.records[0]), std::string(kLongestImportedName, 'n'));
     EXPECT_EQ(NameOf(palette.records[1]), "after");
     ASSERT_EQ(palette.warnings.size(), 1u);
-    EXPECT_NE(palette.warnings[0].find("colour 1: the name is longer than 104"), std::string::npos);
+    EXPECT_NE(palette.warnings[0].find("colour 1: the name is longer than 100 characters"),
+              std::string::npos);
 }
 
 TEST(AseFormat, EveryFileCutShortFailsNamingTheOffset) {
@@ -125,6 +128,10 @@ TEST(AseFormat, MalformedBlocksFailWithTheirOffset) {
         std::string file, message;
     } cases[] = {
         {"ASEX" + U16(1) + U16(0) + U32(0), "not an ASE file"},
+        {"ASE", "not an ASE file: it does not start with ASEF at offset 0"},
+        // The signature and a version, and no block count.
+        {"ASEF" + U16(1) + U16(0), "bad.ase: the file ends inside a 32-bit number at offset 8"},
+        {"ASEF" + U16(1), "bad.ase: the file ends inside a 16-bit number at offset 6"},
         {"ASEF" + U16(2) + U16(0) + U32(0), "version 2 is not known"},
         // A name longer than its block.
         {File({Block(0x0001, U16(50) + "RGB ")}), "the block ends inside a name at offset 20"},
@@ -156,7 +163,7 @@ TEST(AseFormat, NamesTravelAsUtf16AndComeBackInWindows1252) {
     ASSERT_EQ(back.records.size(), 2u);
     EXPECT_EQ(NameOf(back.records[0]), "Caf\xE9 \x80");
     EXPECT_EQ(NameOf(back.records[1]), hundred);
-    EXPECT_EQ(back.namesChanged, 0u);
+    EXPECT_EQ(back.namesChanged, 0);
 
     // Characters outside Windows-1252, one outside the Basic Multilingual
     // Plane (a surrogate pair), and a lone surrogate.
@@ -166,7 +173,114 @@ TEST(AseFormat, NamesTravelAsUtf16AndComeBackInWindows1252) {
     ImportedPalette changed = ReadAse(other, "other.ase");
     ASSERT_EQ(changed.records.size(), 1u);
     EXPECT_EQ(NameOf(changed.records[0]), "???");
-    EXPECT_EQ(changed.namesChanged, 1u);
+    EXPECT_EQ(changed.namesChanged, 1);
+}
+
+// Text that is not UTF-8 (a file name on Linux may be any bytes) is read a
+// byte at a time by every decoder, as Windows-1252 names are made of it.
+TEST(AseFormat, TextThatIsNotUtf8IsReadAByteAtATime) {
+    const struct {
+        std::string utf8;
+        std::string utf16;  // '?' for each byte that is not UTF-8
+        std::wstring wide;  // U+FFFD for each such byte
+    } cases[] = {
+        {"Caf\xC3\xA9", U16('C') + U16('a') + U16('f') + U16(0xE9), L"Caf\u00E9"},
+        {"Caf\xE9 Noir",
+         U16('C') + U16('a') + U16('f') + U16('?') + U16(' ') + U16('N') + U16('o') + U16('i') + U16('r'),
+         L"Caf\uFFFD Noir"},
+        {"\xE2\x82", U16('?') + U16('?'), L"\uFFFD\uFFFD"},                       // cut short
+        {"\xE2\x82x", U16('?') + U16('?') + U16('x'), L"\uFFFD\uFFFDx"},          // cut short, then ASCII
+        {"\xC0\xAF", U16('?') + U16('?'), L"\uFFFD\uFFFD"},                       // an overlong slash
+        {"\xED\xA0\x80", U16('?') + U16('?') + U16('?'), L"\uFFFD\uFFFD\uFFFD"},  // a surrogate
+        {"\xF4\x90\x80\x80", U16('?') + U16('?') + U16('?') + U16('?'),
+         L"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
+        {"\xF0\x9F\x98\x80\xFF", U16(0xD83D) + U16(0xDE00) + U16('?'),
+         std::wstring{wchar_t(0xD83D), wchar_t(0xDE00), wchar_t(0xFFFD)}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Utf16BeFromUtf8(c.utf8), c.utf16) << c.utf8;
+        EXPECT_EQ(WideFromUtf8(c.utf8), c.wide) << c.utf8;
+    }
+    // What a name decoded so becomes in Windows-1252, counted as changed.
+    ImportedPalette palette;
+    PR_PALETTE_RECORD_V3 record = {};
+    StoreUnicodeName(
+        record, "Caf\xE9 \xE2\x82\xAC", [] { return "colour 1"; }, palette);
+    EXPECT_EQ(NameOf(record), "Caf? \x80");
+    EXPECT_EQ(palette.namesChanged, 1);
+}
+
+// A name of UTF-16 units as ASE keeps it: the count with the terminator,
+// the units, the terminator.
+std::string UnitsName(const std::vector<unsigned>& units) {
+    std::string out = U16(static_cast<unsigned>(units.size() + 1));
+    for (unsigned unit : units) out += U16(unit);
+    return out + U16(0);
+}
+
+// Every name is stored as the library's conversions store names: at most
+// 100 characters and a terminator, the cut said; an unpaired surrogate, a
+// NUL and each control character replaced and counted.
+TEST(AseFormat, NamesAreStoredTheLibrarysWay) {
+    const struct {
+        std::vector<unsigned> units;
+        std::string stored;
+        int changed;
+        bool cut;
+    } cases[] = {
+        {{'A', 0xD800, 'B'}, "A?B", 1, false},
+        {{'A', 0xDC00}, "A?", 1, false},
+        {{'A', 0, 'B'}, "A B", 1, false},
+        {{'a', '\n', 'b', '\r', 'c', 0x1B, 'd', 0x7F}, "a b c d ", 1, false},
+        {{'A', '?'}, "A?", 0, false},
+        {std::vector<unsigned>(100, 'h'), std::string(100, 'h'), 0, false},
+        {std::vector<unsigned>(101, 'h'), std::string(100, 'h'), 0, true},
+        {std::vector<unsigned>(104, 'h'), std::string(100, 'h'), 0, true},
+        {std::vector<unsigned>(105, 'h'), std::string(100, 'h'), 0, true},
+    };
+    for (const auto& c : cases) {
+        const std::string file = File({Colour(UnitsName(c.units), "RGB ", {0, 0, 0})});
+        const ImportedPalette palette = ReadAse(file, "names.ase");
+        ASSERT_EQ(palette.records.size(), 1u) << c.stored;
+        const PR_PALETTE_RECORD_V3& record = palette.records[0];
+        EXPECT_EQ(NameOf(record), c.stored);
+        EXPECT_EQ(record.name[c.stored.size()], '\0') << c.stored;
+        EXPECT_EQ(palette.namesChanged, c.changed) << c.stored;
+        ASSERT_EQ(palette.warnings.size(), c.cut ? 1u : 0u) << c.stored;
+        if (c.cut) {
+            EXPECT_EQ(palette.warnings[0],
+                      "colour 1: the name is longer than 100 characters and was cut to \"" + c.stored + "\"");
+        }
+    }
+}
+
+// Values beyond their model's range are taken as the nearest within it,
+// never without a word.
+TEST(AseFormat, ColoursOutOfRangeAreWarnedAbout) {
+    const std::string file = File({
+        Colour(AsciiName("neg"), "RGB ", {-0.5f, 0.5f, 1.5f}),
+        Colour(AsciiName("far"), "LAB ", {1e30f, 0, 0}),
+        Colour(AsciiName("wide"), "LAB ", {0.5f, -300, 300}),
+        Colour(AsciiName("fine"), "LAB ", {0.5f, 10, -10}),
+    });
+    const ImportedPalette palette = ReadAse(file, "range.ase");
+    ASSERT_EQ(palette.records.size(), 4u);
+    const PR_PALETTE_RECORD_V3& negative = palette.records[0];
+    EXPECT_EQ((std::vector<int>{negative.red, negative.green, negative.blue}),
+              (std::vector<int>{0, 128, 255}));
+    const LabConverter converter;
+    const auto rgb = converter.RgbOf({100, 0, 0});
+    EXPECT_EQ((std::vector<int>{palette.records[1].red, palette.records[1].green, palette.records[1].blue}),
+              (std::vector<int>{rgb[0], rgb[1], rgb[2]}));
+    ASSERT_EQ(palette.warnings.size(), 3u);
+    EXPECT_EQ(palette.warnings[0],
+              "colour 1 \"neg\": its RGB (-0.5, 0.5, 1.5) lies outside 0 to 1 and was taken as (0, 0.5, 1)");
+    EXPECT_EQ(palette.warnings[1],
+              "colour 2 \"far\": its Lab (1e+32, 0, 0) lies outside L 0 to 100 and a and b -128 to 127 and "
+              "was taken as (100, 0, 0)");
+    EXPECT_EQ(palette.warnings[2],
+              "colour 3 \"wide\": its Lab (50, -300, 300) lies outside L 0 to 100 and a and b -128 to 127 "
+              "and was taken as (50, -128, 127)");
 }
 
 }  // namespace

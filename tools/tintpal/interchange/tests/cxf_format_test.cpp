@@ -108,15 +108,22 @@ TEST(CxfFormat, WrittenConditionsSayHowTheColoursWereHad) {
     EXPECT_EQ(xml.find(">unknown<"), std::string::npos);
 }
 
+// Every field, the name as an import stores any name: control characters
+// as spaces and at most 100 characters, each change said.
 TEST(CxfFormat, ExportThenImportGivesBackEveryFieldOfEveryRecord) {
     const ExportSelection selection = TestSelection();
     const ImportedPalette palette = ReadCxf(WriteCxf(selection), "out.cxf");
     EXPECT_TRUE(palette.carriesSettings);
-    EXPECT_TRUE(palette.warnings.empty());
-    EXPECT_EQ(palette.namesChanged, 0u);
+    ASSERT_EQ(palette.warnings.size(), 1u);
+    EXPECT_NE(palette.warnings[0].find(": the name is longer than 100 characters and was cut to \"LLL"),
+              std::string::npos)
+        << palette.warnings[0];
+    EXPECT_EQ(palette.namesChanged, 1);  // "Tab\there\x01\x1F"
     ASSERT_EQ(palette.records.size(), selection.records.size());
     for (size_t i = 0; i < selection.records.size(); ++i)
-        EXPECT_TRUE(SameRecord(palette.records[i], selection.records[i])) << "record " << i;
+        EXPECT_TRUE(SameRecord(palette.records[i], AsImported(selection.records[i]))) << "record " << i;
+    EXPECT_EQ(NameOf(palette.records[2]), "Tab here  ");
+    EXPECT_EQ(NameOf(palette.records[3]), "Undefined \x81\x8D\x8F\x90\x9D");
 }
 
 TEST(CxfFormat, NamesXmlCannotCarryAreReadableWithTheirExactBytesInHexadecimal) {
@@ -162,10 +169,10 @@ TEST(CxfFormat, OtherProgramsFilesGiveColoursFromSrgbOrLab) {
     ASSERT_EQ(palette.records.size(), 3u);
     const PR_PALETTE_RECORD_V3& srgb = palette.records[0];
     EXPECT_EQ(NameOf(srgb), "srgb ? ?");
-    EXPECT_EQ(palette.namesChanged, 1u);
+    EXPECT_EQ(palette.namesChanged, 1);
     EXPECT_EQ((std::array<int, 3>{srgb.red, srgb.green, srgb.blue}), (std::array<int, 3>{10, 20, 30}));
     const PR_PALETTE_RECORD_V3& lab = palette.records[1];
-    EXPECT_EQ(NameOf(lab), std::string(kLongestRecordName, 'x'));
+    EXPECT_EQ(NameOf(lab), std::string(kLongestImportedName, 'x'));
     EXPECT_EQ((std::array<int, 3>{lab.red, lab.green, lab.blue}), (std::array<int, 3>{255, 0, 0}));
     // Neutral under D65 is neutral under D50 once adapted.
     const PR_PALETTE_RECORD_V3& d65 = palette.records[2];
@@ -198,8 +205,8 @@ std::string LabObject(const std::string& name, const std::string& conditions, do
 
 // A ColorSpecification: its TristimulusSpec's illuminant (an element, with
 // its attributes) and observer, and a WavelengthRange when `range` is given.
-std::string Specification(const std::string& id, const std::string& illuminant, const std::string& observer,
-                          const std::string& range = "") {
+std::string ConditionsElement(const std::string& id, const std::string& illuminant,
+                              const std::string& observer, const std::string& range = "") {
     return "<ColorSpecification Id=\"" + id + "\"><TristimulusSpec>" + illuminant + "<Observer>" + observer +
            "</Observer><Method>E308_Table5</Method></TristimulusSpec><MeasurementSpec><MeasurementType>"
            "Spectrum_Reflectance</MeasurementType><GeometryChoice><SingleAngle><IlluminationAngle>45"
@@ -225,12 +232,14 @@ TEST(CxfFormat, CielabUnderAnyWhiteIsAdaptedToD50WithANote) {
         d50 += LabObject("c" + std::to_string(i), "d50", 10.0 + 7 * i, 30.0 - 5 * i, 2.5 * i - 15);
     }
     const std::string collection =
-        "<ColorSpecificationCollection>" + Specification("d65", "<Illuminant>D65</Illuminant>", "2_Degree") +
-        Specification("d50", "<Illuminant>D50</Illuminant>", "2_Degree") +
-        Specification("a10", "<Illuminant>A</Illuminant>", "10_Degree") +
-        Specification("tl84", "<Illuminant X=\"101.0\" Y=\"100\" Z=\"64.4\">TL84</Illuminant>", "2_Degree") +
-        Specification("d50xyz", "<Illuminant X=\"96.42\" Y=\"100\" Z=\"82.49\">D50</Illuminant>",
-                      "2_Degree") +
+        "<ColorSpecificationCollection>" +
+        ConditionsElement("d65", "<Illuminant>D65</Illuminant>", "2_Degree") +
+        ConditionsElement("d50", "<Illuminant>D50</Illuminant>", "2_Degree") +
+        ConditionsElement("a10", "<Illuminant>A</Illuminant>", "10_Degree") +
+        ConditionsElement("tl84", "<Illuminant X=\"101.0\" Y=\"100\" Z=\"64.4\">TL84</Illuminant>",
+                          "2_Degree") +
+        ConditionsElement("d50xyz", "<Illuminant X=\"96.42\" Y=\"100\" Z=\"82.49\">D50</Illuminant>",
+                          "2_Degree") +
         "</ColorSpecificationCollection>\n";
     const ImportedPalette fromD65 = ReadCxf(OtherCxf(d65, collection), "d65.cxf");
     const ImportedPalette fromD50 = ReadCxf(OtherCxf(d50, collection), "d50.cxf");
@@ -264,15 +273,34 @@ TEST(CxfFormat, CielabUnderAnyWhiteIsAdaptedToD50WithANote) {
             "transform"}));
 }
 
-TEST(CxfFormat, ColoursThatCannotBeUsedAreNamedWithTheReason) {
+TEST(CxfFormat, CielabOutOfRangeUnderAnotherWhiteIsWarnedAboutThenAdapted) {
     const std::string collection = "<ColorSpecificationCollection>" +
-                                   Specification("tl84", "<Illuminant>TL84</Illuminant>", "2_Degree") +
-                                   Specification("cmf", "<Illuminant>D50</Illuminant>", "Custom_CMF") +
-                                   Specification("custom", "<CustomIlluminant Name=\"lamp\"/>", "2_Degree") +
-                                   Specification("odd", "<Illuminant>D50</Illuminant>", "2_Degree",
-                                                 "<WavelengthRange StartWL=\"385\" Increment=\"10\"/>") +
-                                   Specification("nowl", "<Illuminant>D50</Illuminant>", "2_Degree") +
+                                   ConditionsElement("d65", "<Illuminant>D65</Illuminant>", "2_Degree") +
                                    "</ColorSpecificationCollection>\n";
+    const ImportedPalette palette =
+        ReadCxf(OtherCxf(LabObject("far", "d65", 150, 0, 0), collection), "far.cxf");
+    ASSERT_EQ(palette.records.size(), 1u);
+    EXPECT_EQ(RgbOf(palette.records[0]), RgbOf(AdaptedToD50({100, 0, 0}, *StandardWhite("D65", 2))));
+    ASSERT_EQ(palette.warnings.size(), 1u);
+    EXPECT_EQ(palette.warnings[0].rfind("line ", 0), 0u) << palette.warnings[0];
+    EXPECT_NE(
+        palette.warnings[0].find(": \"far\" has the Lab (150, 0, 0), outside L 0 to 100 and a and b -128 "
+                                 "to 127, taken as (100, 0, 0)"),
+        std::string::npos)
+        << palette.warnings[0];
+    EXPECT_EQ(palette.notes.size(), 1u);
+}
+
+TEST(CxfFormat, ColoursThatCannotBeUsedAreNamedWithTheReason) {
+    const std::string collection =
+        "<ColorSpecificationCollection>" +
+        ConditionsElement("tl84", "<Illuminant>TL84</Illuminant>", "2_Degree") +
+        ConditionsElement("cmf", "<Illuminant>D50</Illuminant>", "Custom_CMF") +
+        ConditionsElement("custom", "<CustomIlluminant Name=\"lamp\"/>", "2_Degree") +
+        ConditionsElement("odd", "<Illuminant>D50</Illuminant>", "2_Degree",
+                          "<WavelengthRange StartWL=\"385\" Increment=\"10\"/>") +
+        ConditionsElement("nowl", "<Illuminant>D50</Illuminant>", "2_Degree") +
+        "</ColorSpecificationCollection>\n";
     const std::string objects =
         LabObject("tl84", "tl84", 50, 0, 0) + LabObject("cmf", "cmf", 50, 0, 0) +
         LabObject("custom", "custom", 50, 0, 0) +
@@ -335,10 +363,10 @@ std::string Repeated(const std::string& value, int count) {
 
 TEST(CxfFormat, ReflectanceSpectraWithoutAColourValueGiveCielabD50) {
     const std::string collection = "<ColorSpecificationCollection>" +
-                                   Specification("s10", "<Illuminant>D65</Illuminant>", "10_Degree",
-                                                 "<WavelengthRange StartWL=\"380\" Increment=\"10\"/>") +
-                                   Specification("s20", "<Illuminant>D50</Illuminant>", "2_Degree",
-                                                 "<WavelengthRange StartWL=\"360\" Increment=\"20\"/>") +
+                                   ConditionsElement("s10", "<Illuminant>D65</Illuminant>", "10_Degree",
+                                                     "<WavelengthRange StartWL=\"380\" Increment=\"10\"/>") +
+                                   ConditionsElement("s20", "<Illuminant>D50</Illuminant>", "2_Degree",
+                                                     "<WavelengthRange StartWL=\"360\" Increment=\"20\"/>") +
                                    "</ColorSpecificationCollection>\n";
     const std::string objects =
         SpectrumObject("white", "s10", Repeated("1", 36)) +
@@ -379,7 +407,7 @@ TEST(CxfFormat, AFileThatDeclaresNoEncodingAndIsNotUtf8IsReadAsWindows1252) {
     EXPECT_EQ(NameOf(palette.records[0]), "Caf\xE9 Noir \x80");
     EXPECT_EQ(palette.notes, std::vector<std::string>{
                                  "it is not UTF-8 and declares no encoding: it is read as Windows-1252"});
-    EXPECT_EQ(palette.namesChanged, 0u);
+    EXPECT_EQ(palette.namesChanged, 0);
     // Without even a declaration, the same.
     EXPECT_EQ(NameOf(ReadCxf(undeclared.substr(undeclared.find("?>") + 2), "old.cxf").records[0]),
               "Caf\xE9 Noir \x80");
@@ -498,6 +526,60 @@ TEST(CxfFormat, MalformedFilesFailNamingTheFileAndLine) {
 
 TEST(CxfFormat, AnEmptySelectionCannotBeWritten) {
     EXPECT_THROW(WriteCxf(ExportSelection{"empty", {}}), FormatError);
+}
+
+// One object of another program's file: a name and a D50 Lab colour.
+std::string LabObject(const std::string& name, const std::string& L, const std::string& a,
+                      const std::string& b, const std::string& tags = "") {
+    return "<Object ObjectType=\"Standard\" Name=\"" + name +
+           "\" Id=\"o\"><ColorValues><ColorCIELab ColorSpecification=\"d50\"><L>" + L + "</L><A>" + a +
+           "</A><B>" + b + "</B></ColorCIELab></ColorValues>" + tags + "</Object>\n";
+}
+
+TEST(CxfFormat, NamesAreStoredTheLibrarysWay) {
+    const struct {
+        std::string name, tags, stored;
+        int changed;
+        bool cut;
+    } cases[] = {
+        {"a&#10;b&#13;c&#9;d", "", "a b c d", 1, false},
+        {std::string(104, 'c'), "", std::string(100, 'c'), 0, true},
+        // Our own exact bytes, with a control character XML cannot carry.
+        {"Esc?here",
+         "<TagCollection Name=\"tintpal palette record\"><Tag Name=\"nameBytes\" Value=\"4573631B68657265\"/>"
+         "</TagCollection>",
+         "Esc here", 1, false},
+        {"x",
+         "<TagCollection Name=\"tintpal palette record\"><Tag Name=\"nameBytes\" Value=\"" +
+             std::string(2 * 103, '6') + "\"/></TagCollection>",
+         std::string(100, 'f'), 0, true},
+    };
+    for (const auto& c : cases) {
+        const ImportedPalette palette = ReadCxf(OtherCxf(LabObject(c.name, "50", "0", "0", c.tags)), "n.cxf");
+        ASSERT_EQ(palette.records.size(), 1u) << c.stored;
+        EXPECT_EQ(NameOf(palette.records[0]), c.stored);
+        EXPECT_EQ(palette.records[0].name[c.stored.size()], '\0') << c.stored;
+        EXPECT_EQ(palette.namesChanged, c.changed) << c.stored;
+        ASSERT_EQ(palette.warnings.size(), c.cut ? 1u : 0u) << c.stored;
+        if (c.cut) {
+            EXPECT_EQ(palette.warnings[0],
+                      "line 5: the name is longer than 100 characters and was cut to \"" + c.stored + "\"");
+        }
+    }
+}
+
+TEST(CxfFormat, LabOutOfRangeIsWarnedAbout) {
+    const ImportedPalette palette = ReadCxf(
+        OtherCxf(LabObject("far", "500", "-900", "900") + LabObject("near", "50", "10", "-10")), "lab.cxf");
+    ASSERT_EQ(palette.records.size(), 2u);
+    const LabConverter converter;
+    const auto rgb = converter.RgbOf({100, -128, 127});
+    EXPECT_EQ((std::array<int, 3>{palette.records[0].red, palette.records[0].green, palette.records[0].blue}),
+              (std::array<int, 3>{rgb[0], rgb[1], rgb[2]}));
+    ASSERT_EQ(palette.warnings.size(), 1u);
+    EXPECT_EQ(palette.warnings[0],
+              "line 5: \"far\" has the Lab (500, -900, 900), outside L 0 to 100 and a and b -128 to "
+              "127, taken as (100, -128, 127)");
 }
 
 }  // namespace

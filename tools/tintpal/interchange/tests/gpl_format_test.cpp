@@ -63,7 +63,7 @@ TEST(GplFormat, ReadsForgivingly) {
     const struct {
         const char* name;
         int red, green, blue;
-    } expected[] = {{"Tabbed Name", 1, 2, 3}, {"Spaced Name", 4, 5, 6}, {"", 7, 8, 9}, {"", 10, 11, 12}};
+    } expected[] = {{"Tabbed Name ", 1, 2, 3}, {"Spaced Name", 4, 5, 6}, {"", 7, 8, 9}, {"", 10, 11, 12}};
     for (size_t i = 0; i < 4; ++i) {
         const PR_PALETTE_RECORD_V3& record = palette.records[i];
         EXPECT_EQ(NameOf(record), expected[i].name);
@@ -72,6 +72,24 @@ TEST(GplFormat, ReadsForgivingly) {
     }
     EXPECT_TRUE(palette.warnings.empty());
     EXPECT_FALSE(palette.carriesSettings);
+}
+
+// A file of CR line ends alone, as old Mac programs write them, starts
+// with the magic all the same; lines are counted as they end.
+TEST(GplFormat, ReadsLinesEndedByCrAlone) {
+    ImportedPalette palette =
+        ReadGpl("GIMP Palette\rName: old\r# made on a Mac\r1 2 3\tOne\r4 5 6\tTwo\r", "mac.gpl");
+    ASSERT_EQ(palette.records.size(), 2u);
+    EXPECT_EQ(NameOf(palette.records[0]), "One");
+    EXPECT_EQ(palette.records[1].blue, 6);
+    EXPECT_EQ(NameOf(ReadGpl("\xEF\xBB\xBFGIMP Palette\r1 2 3 Three", "bom.gpl").records.at(0)), "Three");
+    try {
+        ReadGpl("GIMP Palette\r1 2 3 ok\r1 2\r", "mac.gpl");
+        ADD_FAILURE() << "a bad colour was read";
+    } catch (const FormatError& failure) {
+        EXPECT_NE(std::string(failure.what()).find("mac.gpl line 3: expected a colour"), std::string::npos)
+            << failure.what();
+    }
 }
 
 TEST(GplFormat, MalformedLinesFailNamingTheLine) {
@@ -111,10 +129,10 @@ TEST(GplFormat, NamesComeBackInWindows1252OrCutWithAWarning) {
     EXPECT_EQ(NameOf(palette.records[0]), "Caf\xE9 \x80");
     EXPECT_EQ(NameOf(palette.records[1]), "?? ink");
     EXPECT_EQ(NameOf(palette.records[2]), hundred);
-    EXPECT_EQ(NameOf(palette.records[3]), std::string(kLongestRecordName, 'y'));
-    EXPECT_EQ(palette.namesChanged, 1u);
+    EXPECT_EQ(NameOf(palette.records[3]), std::string(kLongestImportedName, 'y'));
+    EXPECT_EQ(palette.namesChanged, 1);
     ASSERT_EQ(palette.warnings.size(), 1u);
-    EXPECT_NE(palette.warnings[0].find("line 5: the name is longer than 104"), std::string::npos);
+    EXPECT_NE(palette.warnings[0].find("line 5: the name is longer than 100 characters"), std::string::npos);
 }
 
 TEST(GplFormat, AFileThatIsNotUtf8IsReadAsWindows1252WithANote) {
@@ -129,11 +147,12 @@ TEST(GplFormat, AFileThatIsNotUtf8IsReadAsWindows1252WithANote) {
     ASSERT_EQ(palette.records.size(), 3u);
     EXPECT_EQ(NameOf(palette.records[0]), "Caf\xE9 Noir");
     EXPECT_EQ(NameOf(palette.records[1]), "\x80 \x81\x9D \xFF");
-    EXPECT_EQ(NameOf(palette.records[2]), std::string(kLongestRecordName, '\xE9'));
-    EXPECT_EQ(palette.namesChanged, 0u);
+    EXPECT_EQ(NameOf(palette.records[2]), std::string(kLongestImportedName, '\xE9'));
+    EXPECT_EQ(palette.namesChanged, 0);
     EXPECT_EQ(palette.notes, std::vector<std::string>{"it is not UTF-8: it is read as Windows-1252"});
     ASSERT_EQ(palette.warnings.size(), 1u);
-    EXPECT_EQ(palette.warnings[0].find("line 5: the name is longer than 104"), 0u) << palette.warnings[0];
+    EXPECT_EQ(palette.warnings[0].find("line 5: the name is longer than 100 characters"), 0u)
+        << palette.warnings[0];
     // UTF-8, with or without its byte order mark, needs no note.
     for (const std::string& utf8 : {std::string("GIMP Palette\n1 2 3\tCaf\xC3\xA9\n"),
                                     std::string("\xEF\xBB\xBFGIMP Palette\n1 2 3\tCaf\xC3\xA9\n")}) {
@@ -152,6 +171,75 @@ TEST(GplFormat, LongerFilesComeBackWhole) {
         EXPECT_EQ(NameOf(back.records[i]), NameOf(selection.records[i]));
         EXPECT_EQ(back.records[i].blue, selection.records[i].blue);
     }
+}
+
+// A name keeps its blanks, as GIMP keeps them: the name is the rest of the
+// line after the blank that ends the colour.
+TEST(GplFormat, NamesKeepTheirLeadingAndTrailingSpaces) {
+    const std::string file =
+        "GIMP Palette\n"
+        "1 2 3\t  Two before and after  \n"
+        "  4   5   6 \t tab and spaces\t\r\n"
+        "7 8 9\t\n"
+        "10 11 12 \n";
+    const ImportedPalette palette = ReadGpl(file, "blanks.gpl");
+    ASSERT_EQ(palette.records.size(), 4u);
+    EXPECT_EQ(NameOf(palette.records[0]), "  Two before and after  ");
+    // A tab inside a name is a control character: a space, counted.
+    EXPECT_EQ(NameOf(palette.records[1]), "  tab and spaces ");
+    EXPECT_EQ(NameOf(palette.records[2]), "");
+    EXPECT_EQ(NameOf(palette.records[3]), "");
+    EXPECT_EQ(palette.namesChanged, 1);
+    EXPECT_TRUE(palette.warnings.empty());
+    // What the writer writes comes back as it was.
+    const ImportedPalette again = ReadGpl(WriteGpl({"t", palette.records}), "again.gpl");
+    for (size_t i = 0; i < palette.records.size(); ++i)
+        EXPECT_EQ(NameOf(again.records[i]), NameOf(palette.records[i])) << i;
+}
+
+TEST(GplFormat, NamesAreStoredTheLibrarysWay) {
+    const struct {
+        std::string name, stored;
+        int changed;
+        bool cut;
+    } cases[] = {
+        {std::string("A\0B", 3), "A B", 1, false},
+        {"a\rb\x1B[31mc\x7F", "a b [31mc ", 1, false},
+        // An encoded surrogate is no UTF-8: the file is Windows-1252, byte for
+        // byte.
+        {"\xED\xA0\x80 lone", "\xED\xA0\x80 lone", 0, false},
+        {std::string(100, 'g'), std::string(100, 'g'), 0, false},
+        {std::string(104, 'g'), std::string(100, 'g'), 0, true},
+    };
+    for (const auto& c : cases) {
+        const ImportedPalette palette = ReadGpl("GIMP Palette\n1 2 3\t" + c.name + "\n", "names.gpl");
+        ASSERT_EQ(palette.records.size(), 1u) << c.stored;
+        EXPECT_EQ(NameOf(palette.records[0]), c.stored);
+        EXPECT_EQ(palette.records[0].name[c.stored.size()], '\0') << c.stored;
+        EXPECT_EQ(palette.namesChanged, c.changed) << c.stored;
+        ASSERT_EQ(palette.warnings.size(), c.cut ? 1u : 0u) << c.stored;
+        if (c.cut) {
+            EXPECT_EQ(palette.warnings[0],
+                      "line 2: the name is longer than 100 characters and was cut to \"" + c.stored + "\"");
+        }
+    }
+}
+
+// A fourth number (an alpha value, say) is no part of a colour of three:
+// GIMP takes it into the name, and so does the import, with a warning.
+TEST(GplFormat, MoreThanThreeNumbersBeforeTheNameAreWarnedAbout) {
+    const ImportedPalette palette =
+        ReadGpl("GIMP Palette\n1 2 3 4 name\n5 6 7\t255\n8 9 10 4th name\n", "four.gpl");
+    ASSERT_EQ(palette.records.size(), 3u);
+    EXPECT_EQ(NameOf(palette.records[0]), "4 name");
+    EXPECT_EQ(NameOf(palette.records[1]), "255");
+    EXPECT_EQ(NameOf(palette.records[2]), "4th name");
+    ASSERT_EQ(palette.warnings.size(), 2u);
+    EXPECT_EQ(
+        palette.warnings[0],
+        "line 2: more than three numbers before the name; the colour is the first three, and the name is "
+        "taken to be \"4 name\"");
+    EXPECT_NE(palette.warnings[1].find("line 3: more than three numbers"), std::string::npos);
 }
 
 }  // namespace

@@ -28,14 +28,27 @@ inline PR_PALETTE_RECORD_V3 EveryField(int seed, const std::string& name) {
 }
 
 // Names in Windows-1252: plain, 8-bit, with bytes that XML cannot carry or
-// that the code page leaves undefined, empty, and one that fills the field.
+// that the code page leaves undefined, empty, and one that fills the field
+// (as a record read unchanged from a current-layout file may).
 inline std::vector<std::string> TestNames() {
     return {"Plain 100",
             "R\xF6tlich Caf\xE9 \x80 \xAB\xBB",
             "Tab\there\x01\x1F",
             "Undefined \x81\x8D\x8F\x90\x9D",
             "",
-            std::string(kLongestRecordName, 'L')};
+            std::string(sizeof(PR_PALETTE_RECORD_V3::name), 'L')};
+}
+
+// The record as an import stores it: its name's control characters as
+// spaces, cut to the longest name an import stores, with a terminator.
+inline PR_PALETTE_RECORD_V3 AsImported(PR_PALETTE_RECORD_V3 record) {
+    const void* end = std::memchr(record.name, '\0', sizeof record.name);
+    std::string name(record.name, end ? static_cast<const char*>(end) - record.name : sizeof record.name);
+    for (char& c : name) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    }
+    SetRecordName(record, name.substr(0, kLongestImportedName));
+    return record;
 }
 
 inline ExportSelection TestSelection() {

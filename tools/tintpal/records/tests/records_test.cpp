@@ -283,6 +283,165 @@ TEST(CsvReport, TheLinesThatImportDoesNotReadAsWrittenAreSaid) {
     EXPECT_EQ(tool::CsvLineProblems(dir.File("missing.csv"), "missing.csv"), std::vector<std::string>());
 }
 
+// A current-layout data line of the colour (red, 213, 213) named `name`.
+std::string CurrentLine(const std::string& name, const std::string& red = "109") {
+    return "125,1,2,1,0,1,1,0,0,0," + name + ",1," + red + ",213,213,4,165,13,13,90,0,76,0,0\n";
+}
+
+const char kCurrentHeader[] =
+    "PRINTER,SUBSTRATE,RESOLUTION,INKTYPE,PAPERTYPE,MODE,TYPE,Reserved1,Reserved2,Reserved3,NAME,SEQUENCE,"
+    "RED,GREEN,BLUE,ColorModel,Output1,Output2,Output3,Output4,Output5,Output6,Output7,Output8\r\n";
+
+// Numbers that the number rule wraps or cuts are named with their line and
+// column and what Import keeps of them; numbers it keeps as written are not.
+TEST(CsvReport, NumbersThatImportKeepsOtherwiseAreSaid) {
+    TempDir dir;
+    const std::string path = dir.File("numbers.csv");
+    const std::string header = kCurrentHeader;
+    const struct {
+        std::string csv;  // the file
+        std::vector<std::string> problems;
+    } cases[] = {
+        {header + CurrentLine("Plain") + CurrentLine("Padded", " 109 ") + CurrentLine("Signed", "+0109") +
+             "125,1,2,1,0,1,1,0,0,0,Last,1,1,2,3,4,5,6,7,8,9,10,11,12\r\n",
+         {}},
+        {header + CurrentLine("Wraps", "300"),
+         {"line 2 of n.csv: Import reads RED (column 13) \"300\" as 44 (a byte keeps only the low 8 bits)"}},
+        {header + CurrentLine("Negative", "-1"),
+         {"line 2 of n.csv: Import reads RED (column 13) \"-1\" as 255 (a byte keeps only the low 8 bits)"}},
+        {header + CurrentLine("Cut", "12abc") + CurrentLine("Decimal", "1.5") + CurrentLine("Letters", "abc"),
+         {"line 2 of n.csv: Import reads RED (column 13) \"12abc\" as 12 (only the digits at its start "
+          "count)",
+          "line 3 of n.csv: Import reads RED (column 13) \"1.5\" as 1 (only the digits at its start count)",
+          "line 4 of n.csv: Import reads RED (column 13) \"abc\" as 0 (only the digits at its start count)"}},
+        {header + "300,1,2,1,0,1,1,4294967295,-1,0,Two,1,109,213,213,4,165,13,13,90,0,76,0,2.5\n",
+         {"line 2 of n.csv: Import reads PRINTER (column 1) \"300\" as 44 (a byte keeps only the low 8 "
+          "bits), "
+          "Reserved1 (column 8) \"4294967295\" as 2147483647 (numbers stop at 2147483647 and -2147483648), "
+          "Reserved2 (column 9) \"-1\" as 4294967295 (a negative number wraps round), Output8 (column 24) "
+          "\"2.5\" as 2 (only the digits at its start count)"}},
+        // SEQUENCE is renumbered whatever it holds.
+        {header + "125,1,2,1,0,1,1,0,0,0,Seq,1.5,109,213,213,4,165,13,13,90,0,76,0,0\n", {}},
+        // 2K7: its ink columns are 32 bits wide, the record's members one byte.
+        {"PRINTER,SUBSTRATE,MODE,TYPE,SEQUENCE,NAME,RED,GREEN,BLUE,CCRED,CCGREEN,CCBLUE,INKTYPE,RESOLUTION,"
+         "CYAN,MAGENTA,YELLOW,BLACK,RED,BLUE\r\n125,2,3,1,9,Teal,1,2,3,999,85,83,4,5,11,12,13,14,271,7\n",
+         {"line 2 of n.csv: Import reads RED (column 19) \"271\" as 15 (a byte keeps only the low 8 bits)"}},
+        // 2K1: CCRED decides the type by its low 8 bits.
+        {"PRINTER,SUBSTRATE,MODE,SEQUENCE,NAME,RED,GREEN,BLUE,CCRED,CCGREEN,CCBLUE,INKTYPE,RESOLUTION,CYAN,"
+         "MAGENTA,YELLOW,BLACK\r\n125,2,3,77,Cus,200,10,20,323,85,83,4,5,11,12,13,14\n",
+         {"line 2 of n.csv: Import reads CCRED (column 9) \"323\" as 67 (a byte keeps only the low 8 bits)"}},
+    };
+    for (const auto& c : cases) {
+        WriteFileBytes(path, c.csv);
+        EXPECT_EQ(tool::CsvLineProblems(path, "n.csv"), c.problems) << c.csv;
+    }
+
+    // A line left out with --skip-type1 has nothing to say of its numbers.
+    WriteFileBytes(path, header + CurrentLine("Wraps", "300"));
+    EXPECT_EQ(tool::CsvLineProblems(path, "n.csv", true), std::vector<std::string>());
+}
+
+// A line of more bytes than Import reads at once: the report follows the
+// library's own reader piece by piece, and says which pieces become
+// records.
+TEST(CsvReport, LinesReadInPiecesAreSaidPieceByPiece) {
+    TempDir dir;
+    const std::string path = dir.File("long.csv");
+    const std::string header = kCurrentHeader;
+    // A data line padded with blanks in its last field to a whole piece,
+    // without its LF.
+    const auto piece = [](const std::string& name) {
+        std::string line = CurrentLine(name);
+        line.pop_back();
+        return line + std::string(1023 - line.size(), ' ');
+    };
+    const std::string each = " pieces of at most 1023 bytes, each as a line of its own: ";
+    // "line N of l.csv is B bytes long, so Import reads it in P pieces ...: "
+    const auto reads = [&each](int line, const std::string& text, int pieces) {
+        return "line " + std::to_string(line) + " of l.csv is " + std::to_string(text.size()) +
+               " bytes long, so Import reads it in " + std::to_string(pieces) + each;
+    };
+    const std::string headerText = header.substr(0, header.size() - 2);
+    const std::string longHeader =
+        headerText + std::string(1023 - headerText.size(), ' ') + CurrentLine("In");
+    const std::string longName = CurrentLine(std::string(3000, 'n'));
+    const std::string twoInOne = piece("One") + CurrentLine("Two");
+    const std::string cutAtItsEnd = piece("One") + "\n";
+    std::string sixteen;
+    for (const char* name : {"A", "", "C", "", "E", "F", "G", "", "I", "", "K", "", "M", "", "O"})
+        sixteen += *name ? piece(name) : std::string(1023, 'x');
+    sixteen += "\n";
+    const std::string headerAndBlanks = headerText + std::string(1100, ' ') + "\n";
+    const std::string twoThousand = CurrentLine(std::string(2000, 'n'));
+    const struct {
+        std::string csv;
+        std::vector<std::string> problems;
+        int records;  // that Import makes
+    } cases[] = {
+        {header + piece("Whole").substr(0, 1022) + "\n", {}, 1},
+        {header + twoInOne, {reads(2, twoInOne, 2) + "pieces 1 and 2 become records"}, 2},
+        {header + cutAtItsEnd + CurrentLine("Next"),
+         {reads(2, cutAtItsEnd, 2) + "piece 1 becomes a record, the other 1 is left out"},
+         2},
+        {header + longName + CurrentLine("Next"), {reads(2, longName, 3) + "none becomes a record"}, 1},
+        {header + sixteen,
+         {reads(2, sixteen, 16) +
+          "pieces 1, 3, 5 to 7, 9, 11 and 2 more become records, the other 7 are left out"},
+         9},
+        // The first line's first piece is the header, its others data lines.
+        {longHeader, {reads(1, longHeader, 2) + "the first is the header, piece 2 becomes a record"}, 1},
+        {headerAndBlanks + CurrentLine("Next"),
+         {reads(1, headerAndBlanks, 2) + "the first is the header, the other is left out"},
+         1},
+        // Line numbers count lines, not pieces.
+        {header + twoThousand + CurrentLine("Wraps", "300"),
+         {reads(2, twoThousand, 3) + "none becomes a record",
+          "line 3 of l.csv: Import reads RED (column 13) \"300\" as 44 (a byte keeps only the low 8 bits)"},
+         1},
+    };
+    for (const auto& c : cases) {
+        WriteFileBytes(path, c.csv);
+        EXPECT_EQ(tool::CsvLineProblems(path, "l.csv"), c.problems) << c.csv.size();
+        CTintmatchPalette palette;
+        std::string name = path;
+        EXPECT_EQ(palette.Import(&name[0], false, true, false), c.records) << c.csv.size();
+    }
+}
+
+// The first line is the header when its fields are the column names of the
+// layout its field count chooses.
+TEST(CsvReport, AFirstLineThatIsNoHeaderIsSaidWhy) {
+    const std::string header = kCurrentHeader;
+    const struct {
+        std::string line;
+        std::string problem;
+    } cases[] = {
+        {header, ""},
+        {"PRINTER,SUBSTRATE,RESOLUTION,INKTYPE,PAPERTYPE,MODE,TYPE,Reserved1,Reserved2,Reserved3,NAME,"
+         "SEQUENCE,"
+         "RED,GREEN,BLUE,ColorModel,Output1,Output2,Output3,Output4,Output5,Output6,Output7,Output8\n",
+         ""},
+        {"\xEF\xBB\xBF" + header, ""},  // a byte order mark that nothing took away
+        {"printer,Substrate, RESOLUTION ,\"INKTYPE\",PAPERTYPE,MODE,TYPE,RESERVED1,Reserved2,Reserved3,NAME,"
+         "SEQUENCE,RED,GREEN,BLUE,COLORMODEL,Output1,Output2,Output3,Output4,Output5,Output6,Output7,"
+         "Output8\r\n",
+         ""},
+        {CurrentLine("Harbour Red 100"), "field 1 is \"125\" where the current layout's header has PRINTER"},
+        {"PRINTER,SUBSTRATE,RESOLUTION,INKTYPE,PAPERTYPE,MODE,TYPE,Reserved1,Reserved2,Reserved3,NAME,"
+         "SEQUENCE,"
+         "ROT,GREEN,BLUE,ColorModel,Output1,Output2,Output3,Output4,Output5,Output6,Output7,Output8\r\n",
+         "field 13 is \"ROT\" where the current layout's header has RED"},
+        {"125,2,3,77,Cyan,1,2,3,67,85,83,4,5,11,12,13,14,15,16\n",
+         "field 1 is \"125\" where the 2K2 layout's header has PRINTER"},
+        {"PRINTER,SUBSTRATE,MODE,TYPE,SEQUENCE,NAME,RED,GREEN,BLUE,CCRED,CCGREEN,CCBLUE,INKTYPE,RESOLUTION,"
+         "CYAN,MAGENTA,YELLOW,BLACK,RED,BLUE\r\n",
+         ""},
+        {"just,some,words\n", ""},  // no layout: nothing to compare with
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(tool::CsvHeaderProblem(c.line), c.problem) << c.line;
+}
+
 TEST(TextEncoding, TextConvertsBetweenWindows1252AndUtf8) {
     const struct {
         std::string cp1252, utf8;

@@ -15,8 +15,9 @@ bool ColourAnswers::Built() { return false; }
 
 AskedColour ColourAnswers::Asked(const std::string& text) {
     if (text.compare(0, 4, "lab:") == 0)
-        throw Failure(kBadUsage,
-                      "Lab colours exist in the native build only: this build takes #RRGGBB or R,G,B");
+        throw Failure(
+            kBadUsage,
+            "this build has no Lab colours (it was built without Little CMS): it takes #RRGGBB or R,G,B");
     return {ParseColour(text), std::nullopt};
 }
 

@@ -102,7 +102,7 @@ function renderSummary() {
   $('ask-native-only').hidden = s.features.match;
   const missing = s.features.native_only_downloads;
   $('download-native-only').hidden = missing.length === 0;
-  $('download-native-only').textContent = `${missing.map(formatName).join(', ')} downloads exist in the native build only.`;
+  $('download-native-only').textContent = `${missing.map(formatName).join(', ')} downloads are not in this build.`;
 }
 
 async function refreshSummary() {

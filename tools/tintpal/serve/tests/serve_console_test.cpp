@@ -87,14 +87,8 @@ TEST_F(ServeConsole, ServesEditsSavesAndWarnsOfUnsavedEditsOnCtrlC) {
     EXPECT_EQ(Json::parse(summary->body)["count"], 301);
     EXPECT_EQ(features["match"], true);
     EXPECT_EQ(features["lab_colours"], true);
-    EXPECT_EQ(features["downloads"], Json::array({"csv", "ase", "gpl", "cxf", "icc"}));
-    EXPECT_EQ(features["native_only_downloads"], Json::array({"pdf"}));
-
-    httplib::Result pdf = client.Post("/api/download", Writing(), R"({"format":"pdf"})", "application/json");
-    ASSERT_TRUE(pdf);
-    EXPECT_EQ(pdf->status, 404);
-    EXPECT_NE(Json::parse(pdf->body)["error"].get<std::string>().find("native build only"), std::string::npos)
-        << pdf->body;
+    EXPECT_EQ(features["downloads"], Json::array({"csv", "ase", "gpl", "cxf", "icc", "pdf"}));
+    EXPECT_EQ(features["native_only_downloads"], Json::array());
 
     // Each format downloads the records of ink 4 (one settings combination,
     // as an ICC profile needs) as its content type, with its mark where the
@@ -113,6 +107,8 @@ TEST_F(ServeConsole, ServesEditsSavesAndWarnsOfUnsavedEditsOnCtrlC) {
         {"gpl", "application/octet-stream", "GIMP Palette\n", 0},
         {"cxf", "application/octet-stream", "<?xml", 0},
         {"icc", "application/octet-stream", "acsp", 36},
+        // The preview: every page, as render draws them.
+        {"pdf", "application/pdf", "%PDF-", 0},
     };
     for (const auto& d : downloads) {
         SCOPED_TRACE(d.format);

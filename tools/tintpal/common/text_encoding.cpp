@@ -119,6 +119,15 @@ std::string Cp1252FromUtf8(const std::string& text, int& replaced) {
     return out;
 }
 
+bool IsUtf8(const std::string& bytes) {
+    for (size_t i = 0; i < bytes.size();) {
+        const Utf8Character c = Utf8CharacterAt(bytes.data() + i, bytes.size() - i);
+        if (!c.valid) return false;
+        i += c.length;
+    }
+    return true;
+}
+
 size_t Utf8Width(const std::string& utf8) {
     size_t width = 0;
     for (char c : utf8) width += (static_cast<unsigned char>(c) & 0xC0) == 0x80 ? 0 : 1;

@@ -36,6 +36,10 @@ Utf8Character Utf8CharacterAt(const char* bytes, size_t size);
 // The Windows-1252 byte of a character, or -1 when the code page has none.
 int Cp1252ByteOf(char32_t c);
 
+// Whether the bytes are UTF-8 throughout: every character valid as
+// Utf8CharacterAt reads it.
+bool IsUtf8(const std::string& bytes);
+
 // Columns that UTF-8 text takes on the screen: its characters (continuation
 // bytes take none).
 size_t Utf8Width(const std::string& utf8);

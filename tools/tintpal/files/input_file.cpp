@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <new>
 
+#include "counted.h"
 #include "failure.h"
 #include "file_access.h"
 #include "palette_layouts.h"
@@ -187,13 +188,14 @@ std::vector<std::string> OdditiesOf(const std::string& path, long long bytes, in
     const long long recordSize = static_cast<long long>(tintpal::LayoutForVersion(version).recordSize);
     std::vector<std::string> oddities;
     if (bytes > 0 && bytes < recordSize) {
-        oddities.push_back(path + ": its " + std::to_string(bytes) +
-                           " bytes hold no whole record: it may not be a palette file");
+        oddities.push_back(path + ": its " + Counted(static_cast<unsigned long long>(bytes), "byte") +
+                           (bytes == 1 ? " holds" : " hold") +
+                           " no whole record: it may not be a palette file");
     } else if (bytes % recordSize != 0) {
-        oddities.push_back(
-            path + ": " + std::to_string(bytes % recordSize) +
-            " bytes after the last whole record are ignored: the file may be cut short or not a "
-            "palette file");
+        const long long after = bytes % recordSize;
+        oddities.push_back(path + ": " + Counted(static_cast<unsigned long long>(after), "byte") +
+                           " after the last whole record " + (after == 1 ? "is" : "are") +
+                           " ignored: the file may be cut short or not a palette file");
     }
     return oddities;
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "counted.h"
 #include "export_import.h"
 #include "failure.h"
 #include "format_error.h"
@@ -97,14 +98,17 @@ void ImportInterchange(const ImportOptions& options) {
     const FormatCodec& codec = CodecOf(options.format);
     const std::string bytes = InputFile(options.input).Contents();
     ImportedPalette imported = Failing([&] { return codec.read(bytes, options.input); });
+    for (const std::string& note : imported.notes)
+        PrintText(stderr, "tintpal: note: %s: %s\n", options.input.c_str(), note.c_str());
     for (const std::string& warning : imported.warnings)
         PrintText(stderr, "tintpal: warning: %s: %s\n", options.input.c_str(), warning.c_str());
     if (imported.namesChanged > 0) {
         PrintText(stderr,
-                  "tintpal: warning: %s: %d %s changed: each character that Windows-1252 cannot hold "
+                  "tintpal: warning: %s: %s changed: each character that Windows-1252 cannot hold "
                   "(an unpaired surrogate too) became '?', and each control character a space\n",
-                  options.input.c_str(), imported.namesChanged,
-                  imported.namesChanged == 1 ? "name was" : "names were");
+                  options.input.c_str(),
+                  (Counted(imported.namesChanged, "name") + (imported.namesChanged == 1 ? " was" : " were"))
+                      .c_str());
     }
     if (imported.carriesSettings) {
         if (options.settings.Any() || options.type) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "counted.h"
 #include "failure.h"
 #include "file_bytes.h"
 #include "output_file.h"
@@ -40,7 +41,7 @@ std::string LostFields(const CTintmatchPalette& before, const CTintmatchPalette&
                        const std::string& layout) {
     if (before.GetSize() != after.GetSize()) {
         return layout + " holds " + std::to_string(after.GetSize()) + " of the " +
-               std::to_string(before.GetSize()) + " records";
+               Counted(static_cast<unsigned long long>(before.GetSize()), "record");
     }
     std::string lost;
     for (const RecordField* field : FieldsInRecordOrder()) {

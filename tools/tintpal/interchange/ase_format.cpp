@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "counted.h"
 #include "format_error.h"
 #include "formats.h"
 #include "lab_colour.h"
@@ -154,7 +155,7 @@ bool Clamp(double& value, double low, double high) {
 // nearest within it, with a warning. The converter is made for the first
 // LAB entry only: most files have none, and making its transforms costs
 // more than reading a small file.
-void ReadColour(Reader& reader, int number, std::unique_ptr<LabConverter>& converter,
+void ReadColour(Reader& reader, std::uint64_t number, std::unique_ptr<LabConverter>& converter,
                 ImportedPalette& palette) {
     const auto where = [number] { return "colour " + std::to_string(number); };
     std::string name = reader.Name();
@@ -236,18 +237,18 @@ ImportedPalette ReadAse(const std::string& bytes, const std::string& source) {
 
     std::unique_ptr<LabConverter> converter;
     ImportedPalette palette;
-    int colours = 0;
+    std::uint64_t colours = 0;
     for (std::uint32_t block = 0; block < blocks; ++block) {
         if (reader.Left() == 0)
             reader.Fail(reader.Offset(), "the file ends after " + std::to_string(block) + " of its " +
-                                             std::to_string(blocks) + " blocks");
+                                             Counted(blocks, "block"));
         if (reader.Left() < kBlockHeaderSize)
             reader.Fail(reader.Offset(), "the file ends inside a block's header");
         std::uint32_t type = reader.U16();
         std::uint32_t length = reader.U32();
         if (length > reader.Left())
             reader.Fail(reader.Offset() - kBlockHeaderSize,
-                        "a block of " + std::to_string(length) + " bytes is cut short by the file's end");
+                        "a block of " + Counted(length, "byte") + " is cut short by the file's end");
         const size_t next = reader.Offset() + length;
         reader.Limit(length);
         if (type == kColourEntry) ReadColour(reader, ++colours, converter, palette);
@@ -256,9 +257,9 @@ ImportedPalette ReadAse(const std::string& bytes, const std::string& source) {
         reader.SeekTo(next);
     }
     if (reader.Left() > 0) {
-        palette.warnings.push_back(std::to_string(reader.Left()) + " bytes after the last of the " +
-                                   std::to_string(blocks) + " blocks that " + source +
-                                   " announces are ignored");
+        palette.warnings.push_back(Counted(reader.Left(), "byte") + " after its last block " +
+                                   (reader.Left() == 1 ? "is" : "are") + " ignored: the file announces " +
+                                   Counted(blocks, "block"));
     }
     return palette;
 }

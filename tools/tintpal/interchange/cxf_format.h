@@ -2,7 +2,8 @@
 // schema: one Object per record with its sRGB and its CIELAB (D50, 2°), and
 // every other field of the record in the Object's tags, so that our own file
 // gives back every field of every record. Other programs' files give a
-// colour from ColorSRGB or, failing that, from ColorCIELab.
+// colour from ColorSRGB; failing that from ColorCIELab, adapted to D50 when
+// it is under another white; failing that from a ReflectanceSpectrum.
 #pragma once
 
 #include <string>

@@ -5,14 +5,18 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 
+#include "counted.h"
 #include "cxf_format.h"
 #include "cxf_vocabulary.h"
 #include "format_error.h"
 #include "formats.h"
 #include "lab_colour.h"
+#include "measured_colour.h"
 #include "record_numbers.h"
 #include "text_encoding.h"
+#include "xml_messages.h"
 #include "xml_owners.h"
 
 namespace tool {
@@ -37,9 +41,20 @@ void RefuseUnparsedEntity(void* context, const xmlChar* name, const xmlChar* pub
     RefuseEntity(context, name, 0, publicId, systemId, nullptr);
 }
 
+// Whether the file says what its encoding is: a byte order mark, the zero
+// bytes of UTF-16 or UTF-32, or encoding= in its XML declaration.
+bool DeclaresEncoding(const std::string& bytes) {
+    for (const char* mark : {"\xEF\xBB\xBF", "\xFE\xFF", "\xFF\xFE"})
+        if (bytes.compare(0, std::strlen(mark), mark) == 0) return true;
+    if (bytes.size() >= 2 && (bytes[0] == '\0' || bytes[1] == '\0')) return true;
+    if (bytes.compare(0, 5, "<?xml") != 0) return false;
+    return bytes.substr(0, bytes.find("?>")).find("encoding") != std::string::npos;
+}
+
 UniqueXmlDocument Parse(const std::string& bytes, const std::string& source) {
     if (bytes.size() > static_cast<size_t>(INT_MAX))
         throw FormatError(source + " is too large for a CxF3 file");
+    const XmlMessages messages;
     UniqueXmlParser parser(xmlNewParserCtxt());
     if (!parser) throw FormatError("cannot read " + source + ": libxml2 is out of memory");
     EntityRefusal refusal;
@@ -56,11 +71,14 @@ UniqueXmlDocument Parse(const std::string& bytes, const std::string& source) {
         throw FormatError(source + ": line " + std::to_string(refusal.line) +
                           ": the file declares an entity, which a CxF3 file needs not and which is refused");
     if (!document || !parser.get()->wellFormed) {
-        const xmlError* error = xmlCtxtGetLastError(parser.get());
-        std::string message = error && error->message ? error->message : "not well-formed XML";
-        while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
-        const int line = error && error->line > 0 ? error->line : 1;
-        throw FormatError(source + ": line " + std::to_string(line) + ": " + message);
+        std::string message = messages.FirstError();
+        int line = messages.FirstErrorLine();
+        if (message.empty()) {
+            const xmlError* error = xmlCtxtGetLastError(parser.get());
+            message = OneLineXmlMessage(error && error->message ? error->message : "");
+            line = error ? error->line : 0;
+        }
+        throw FormatError(source + ": line " + std::to_string(line > 0 ? line : 1) + ": " + message);
     }
     return document;
 }
@@ -103,11 +121,10 @@ std::string AttributeOf(const xmlNode* node, const char* name) {
 class Locator {
 public:
     explicit Locator(const std::string& source) : source_(source) {}
-    std::string At(const xmlNode* node) const {
-        return source_ + ": line " + std::to_string(xmlGetLineNo(node));
-    }
+    // "line N", for warnings, which the command prefixes with the file.
+    std::string At(const xmlNode* node) const { return "line " + std::to_string(xmlGetLineNo(node)); }
     [[noreturn]] void Fail(const xmlNode* node, const std::string& cause) const {
-        throw FormatError(At(node) + ": " + cause);
+        throw FormatError(source_ + ": " + At(node) + ": " + cause);
     }
 
 private:
@@ -167,18 +184,118 @@ std::string LabText(const Lab& lab) {
     return text;
 }
 
-// The illuminant of each ColorSpecification element (a set of colour
-// conditions) that names one, by its Id.
-std::map<std::string, std::string> Illuminants(const xmlNode* resources) {
-    std::map<std::string, std::string> illuminants;
-    const xmlNode* collection = Child(resources, "ColorSpecificationCollection");
-    for (const xmlNode* conditions = collection ? collection->children : nullptr; conditions;
-         conditions = conditions->next) {
-        if (!Is(conditions, "ColorSpecification")) continue;
-        if (const xmlNode* illuminant = Child(Child(conditions, "TristimulusSpec"), "Illuminant"))
-            illuminants[AttributeOf(conditions, "Id")] = TextOf(illuminant);
+// What a ColorSpecification element (a set of colour conditions) says of
+// the white that CIELAB is relative to and of a spectrum's wavelengths.
+struct Conditions {
+    std::string illuminant;  // Illuminant's name, "" when none is named
+    bool customIlluminant = false;
+    std::optional<WhitePoint> givenWhite;  // Illuminant's X, Y and Z
+    std::string observer;                  // "2_Degree", "10_Degree", "Custom_CMF", ""
+    int start = 0, increment = 0;          // WavelengthRange's, 0 when none
+};
+
+std::optional<double> NumberAttribute(const xmlNode* node, const char* name) {
+    const std::string text = AttributeOf(node, name);
+    double value = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size() ||
+        !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+Conditions ConditionsOf(const xmlNode* element) {
+    Conditions conditions;
+    const xmlNode* tristimulus = Child(element, "TristimulusSpec");
+    if (const xmlNode* illuminant = Child(tristimulus, "Illuminant")) {
+        conditions.illuminant = TextOf(illuminant);
+        const auto x = NumberAttribute(illuminant, "X"), y = NumberAttribute(illuminant, "Y"),
+                   z = NumberAttribute(illuminant, "Z");
+        if (x && y && z && *x > 0 && *y > 0 && *z > 0)
+            conditions.givenWhite = WhitePoint{*x / *y, 1, *z / *y};
     }
-    return illuminants;
+    conditions.customIlluminant = Child(tristimulus, "CustomIlluminant") != nullptr;
+    if (const xmlNode* observer = Child(tristimulus, "Observer")) conditions.observer = TextOf(observer);
+    if (const xmlNode* range = Child(Child(element, "MeasurementSpec"), "WavelengthRange")) {
+        const auto start = NumberAttribute(range, "StartWL"), increment = NumberAttribute(range, "Increment");
+        if (start && *start >= 0 && *start <= 10000) conditions.start = static_cast<int>(*start);
+        if (increment && *increment > 0 && *increment <= 1000)
+            conditions.increment = static_cast<int>(*increment);
+    }
+    return conditions;
+}
+
+// The colour conditions of each ColorSpecification element, by its Id.
+std::map<std::string, Conditions> AllConditions(const xmlNode* resources) {
+    std::map<std::string, Conditions> all;
+    const xmlNode* collection = Child(resources, "ColorSpecificationCollection");
+    for (const xmlNode* element = collection ? collection->children : nullptr; element;
+         element = element->next)
+        if (Is(element, "ColorSpecification")) all[AttributeOf(element, "Id")] = ConditionsOf(element);
+    return all;
+}
+
+// The observer's field in degrees: 2 when none is named, 0 for a custom one.
+int ObserverDegrees(const Conditions& conditions) {
+    if (conditions.observer.empty() || conditions.observer == "2_Degree") return 2;
+    return conditions.observer == "10_Degree" ? 10 : 0;
+}
+
+// "D65, 2°" for a message.
+std::string Described(const Conditions& conditions) {
+    const std::string illuminant = conditions.customIlluminant     ? "a custom illuminant"
+                                   : conditions.illuminant.empty() ? "D50"
+                                                                   : conditions.illuminant;
+    const int degrees = ObserverDegrees(conditions);
+    return illuminant + ", " + (degrees ? std::to_string(degrees) + "\xC2\xB0" : "a custom observer");
+}
+
+// CIELAB under these conditions as the tool's CIELAB (D50, 2°): as it is
+// when they are D50 and 2°, else adapted; nothing, with the reason, when the
+// white it is relative to is not known.
+std::optional<Lab> LabUnder(const Conditions& conditions, const Lab& lab, bool& adapted,
+                            std::string& whyNot) {
+    adapted = false;
+    const int degrees = ObserverDegrees(conditions);
+    if (degrees == 0) {
+        whyNot =
+            "its CIELAB is for a custom observer (" + conditions.observer + "), which no white is known for";
+        return std::nullopt;
+    }
+    // D50 and 2° are the tool's own, whatever white point the file gives them.
+    const std::string illuminant = conditions.illuminant.empty() ? "D50" : conditions.illuminant;
+    if (!conditions.customIlluminant && illuminant == "D50" && degrees == 2) return lab;
+    std::optional<WhitePoint> white = conditions.givenWhite;
+    if (!white && conditions.customIlluminant) {
+        whyNot = "its CIELAB is under a custom illuminant whose white point (X, Y, Z) the file does not give";
+        return std::nullopt;
+    }
+    if (!white) white = StandardWhite(illuminant, degrees);
+    if (!white) {
+        whyNot = "its CIELAB is under " + Described(conditions) +
+                 ", whose white point (X, Y, Z) is not known here and not given by the file";
+        return std::nullopt;
+    }
+    adapted = true;
+    return AdaptedToD50(lab, *white);
+}
+
+std::vector<double> SpectrumValues(const xmlNode* spectrum, const Locator& where) {
+    const std::string text = TextOf(spectrum);
+    std::vector<double> values;
+    const char* blanks = " \t\r\n";
+    for (size_t at = text.find_first_not_of(blanks); at != std::string::npos;
+         at = text.find_first_not_of(blanks, at)) {
+        size_t end = text.find_first_of(blanks, at);
+        if (end == std::string::npos) end = text.size();
+        double value = 0;
+        const auto result = std::from_chars(text.data() + at, text.data() + end, value);
+        if (result.ec != std::errc() || result.ptr != text.data() + end || !std::isfinite(value))
+            where.Fail(spectrum, "\"" + text.substr(at, end - at) + "\" in the spectrum is not a number");
+        values.push_back(value);
+        at = end;
+    }
+    return values;
 }
 
 // An object's name in a message, on one line.
@@ -239,50 +356,140 @@ bool ReadRecordTags(const xmlNode* object, PR_PALETTE_RECORD_V3& record, std::st
     return std::all_of(given.begin(), given.begin() + kTypeNumber + 1, [](bool g) { return g; });
 }
 
+// The colour of one Object, and how it was had.
+struct ObjectColour {
+    std::array<std::uint8_t, 3> rgb{};
+    std::string adaptedFrom;  // the conditions its CIELAB was adapted from, if it was
+    int spectrumTable = 0;    // the E308 table's interval when a spectrum gave it
+};
+
+// A Lab value of the file within CIELAB's usual range, so that Little CMS
+// meets no absurd value; the warning that says so in `warning` when it lay
+// outside (`what` says whose value it is).
+Lab WithinRange(Lab lab, const std::string& what, std::string& warning) {
+    const std::string given = LabText(lab);
+    if (ClampLab(lab)) warning = what + " " + given + ", outside " + kLabRange + ", taken as " + LabText(lab);
+    return lab;
+}
+
+// An Object's colour: its ColorSRGB, else its CIELAB (adapted to D50 when it
+// is under another white), else its reflectance spectrum. Nothing, with the
+// reasons, when none of these gives one. A Lab value outside CIELAB's usual
+// range is taken as the nearest within it, with a warning in `warnings`.
+std::optional<ObjectColour> ColourOf(const xmlNode* object, const std::string& name,
+                                     const std::map<std::string, Conditions>& all,
+                                     const LabConverter& converter, const Locator& where,
+                                     std::vector<std::string>& warnings, std::string& whyNot) {
+    const xmlNode* values = Child(object, "ColorValues");
+    const auto conditionsOf = [&all](const xmlNode* value) {
+        const auto found = all.find(AttributeOf(value, "ColorSpecification"));
+        return found != all.end() ? found->second : Conditions();
+    };
+    ObjectColour colour;
+    if (const xmlNode* srgb = Child(values, "ColorSRGB")) {
+        colour.rgb = RgbOfSrgb(srgb, where);
+        return colour;
+    }
+    std::vector<std::string> reasons;
+    std::optional<Lab> adaptedLab;
+    std::string adaptedFrom, adaptedWarning;
+    for (const xmlNode* value = values ? values->children : nullptr; value; value = value->next) {
+        if (!Is(value, "ColorCIELab")) continue;
+        const Conditions conditions = conditionsOf(value);
+        bool adapted = false;
+        std::string reason, warning;
+        const Lab given = WithinRange(LabOfElement(value, where),
+                                      where.At(value) + ": " + Quoted(name) + " has the Lab", warning);
+        const std::optional<Lab> lab = LabUnder(conditions, given, adapted, reason);
+        if (!lab) {
+            reasons.push_back(reason);
+        } else if (!adapted) {
+            if (!warning.empty()) warnings.push_back(warning);
+            colour.rgb = converter.RgbOf(*lab);
+            return colour;
+        } else if (!adaptedLab) {
+            adaptedLab = lab, adaptedFrom = Described(conditions), adaptedWarning = warning;
+        }
+    }
+    if (adaptedLab) {
+        if (!adaptedWarning.empty()) warnings.push_back(adaptedWarning);
+        colour.rgb = converter.RgbOf(*adaptedLab);
+        colour.adaptedFrom = adaptedFrom;
+        return colour;
+    }
+    for (const xmlNode* value = values ? values->children : nullptr; value; value = value->next) {
+        if (!Is(value, "ReflectanceSpectrum")) continue;
+        const Conditions conditions = conditionsOf(value);
+        ReflectanceSpectrum spectrum;
+        spectrum.values = SpectrumValues(value, where);
+        const auto start = NumberAttribute(value, "StartWL");
+        spectrum.start =
+            start && *start >= 0 && *start <= 10000 ? static_cast<int>(*start) : conditions.start;
+        spectrum.increment = conditions.increment;
+        std::string reason;
+        std::optional<SpectralLab> lab;
+        if (spectrum.increment == 0 || spectrum.start == 0)
+            reason =
+                "its reflectance spectrum's wavelengths are not given (no WavelengthRange in its "
+                "ColorSpecification)";
+        else
+            lab = LabOfReflectance(spectrum, reason);
+        if (!lab) {
+            reasons.push_back(reason);
+            continue;
+        }
+        std::string warning;
+        const Lab computed = WithinRange(
+            lab->lab, where.At(value) + ": " + Quoted(name) + "'s reflectance spectrum gives the Lab",
+            warning);
+        if (!warning.empty()) warnings.push_back(warning);
+        colour.rgb = converter.RgbOf(computed);
+        colour.spectrumTable = lab->tableInterval;
+        return colour;
+    }
+    if (reasons.empty()) reasons.push_back("it has no ColorSRGB, ColorCIELab or ReflectanceSpectrum");
+    for (const std::string& reason : reasons) whyNot += (whyNot.empty() ? "" : "; ") + reason;
+    return std::nullopt;
+}
+
 }  // namespace
 
 ImportedPalette ReadCxf(const std::string& bytes, const std::string& source) {
-    const UniqueXmlDocument document = Parse(bytes, source);
+    // A file that declares no encoding is UTF-8; one that is not, as older
+    // programs write them, is read as Windows-1252, converted here so that
+    // every build reads it alike (libxml2 for Windows has no such encoding).
+    const bool cp1252 = !DeclaresEncoding(bytes) && !IsUtf8(bytes);
+    const UniqueXmlDocument document = Parse(cp1252 ? Utf8FromCp1252(bytes) : bytes, source);
     const Locator where(source);
     const xmlNode* root = xmlDocGetRootElement(document.get());
     if (!Is(root, "CxF")) where.Fail(root, "the root element is not CxF3's CxF");
     const xmlNode* resources = Child(root, "Resources");
     const xmlNode* collection = Child(resources, "ObjectCollection");
-    const std::map<std::string, std::string> illuminants = Illuminants(resources);
+    const std::map<std::string, Conditions> conditions = AllConditions(resources);
     const LabConverter converter;
 
     ImportedPalette palette;
-    size_t withSettings = 0;
+    if (cp1252)
+        palette.notes.push_back("it is not UTF-8 and declares no encoding: it is read as Windows-1252");
+    size_t withSettings = 0, skipped = 0;
+    std::string firstSkipped;
+    std::map<std::string, size_t> adaptedFrom;
+    std::map<int, size_t> fromSpectra;
     for (const xmlNode* object = collection ? collection->children : nullptr; object; object = object->next) {
         if (!Is(object, "Object")) continue;
         const std::string name = AttributeOf(object, "Name");
-        const xmlNode* values = Child(object, "ColorValues");
-        const xmlNode* srgb = Child(values, "ColorSRGB");
-        const xmlNode* lab = Child(values, "ColorCIELab");
-        PR_PALETTE_RECORD_V3 record{};
-        if (srgb) {
-            const auto rgb = RgbOfSrgb(srgb, where);
-            record.red = rgb[0], record.green = rgb[1], record.blue = rgb[2];
-        } else if (lab) {
-            const auto illuminant = illuminants.find(AttributeOf(lab, "ColorSpecification"));
-            if (illuminant != illuminants.end() && illuminant->second != "D50") {
-                palette.warnings.push_back(where.At(object) + ": " + Quoted(name) + " has CIELAB under " +
-                                           illuminant->second + " only, not D50, and is skipped");
-                continue;
-            }
-            Lab colour = LabOfElement(lab, where);
-            const std::string given = LabText(colour);
-            // Within CIELAB's usual range, so that Little CMS meets no absurd value.
-            if (ClampLab(colour))
-                palette.warnings.push_back(where.At(lab) + ": " + Quoted(name) + " has the Lab " + given +
-                                           ", outside " + kLabRange + ", taken as " + LabText(colour));
-            const auto rgb = converter.RgbOf(colour);
-            record.red = rgb[0], record.green = rgb[1], record.blue = rgb[2];
-        } else {
-            palette.warnings.push_back(where.At(object) + ": " + Quoted(name) +
-                                       " has neither ColorSRGB nor ColorCIELab and is skipped");
+        std::string whyNot;
+        const std::optional<ObjectColour> colour =
+            ColourOf(object, name, conditions, converter, where, palette.warnings, whyNot);
+        if (!colour) {
+            palette.warnings.push_back(where.At(object) + ": " + Quoted(name) + " is skipped: " + whyNot);
+            if (skipped++ == 0) firstSkipped = palette.warnings.back();
             continue;
         }
+        if (!colour->adaptedFrom.empty()) ++adaptedFrom[colour->adaptedFrom];
+        if (colour->spectrumTable) ++fromSpectra[colour->spectrumTable];
+        PR_PALETTE_RECORD_V3 record{};
+        record.red = colour->rgb[0], record.green = colour->rgb[1], record.blue = colour->rgb[2];
         std::string nameBytes;
         withSettings += ReadRecordTags(object, record, nameBytes, where) ? 1 : 0;
         const auto place = [&where, object] { return where.At(object); };
@@ -293,18 +500,35 @@ ImportedPalette ReadCxf(const std::string& bytes, const std::string& source) {
         }
         palette.records.push_back(record);
     }
-    if (palette.records.empty()) throw FormatError(source + " holds no colour that can be imported");
+    if (palette.records.empty()) {
+        if (skipped == 0)
+            throw FormatError(source + " holds no colour that can be imported: it has no Object");
+        throw FormatError(source + " holds no colour that can be imported: " + firstSkipped +
+                          (skipped > 1 ? "; so are " + Counted(skipped - 1, "other colour") : std::string()));
+    }
+    for (const auto& conditionsAndCount : adaptedFrom)
+        palette.notes.push_back(Counted(conditionsAndCount.second, "colour") +
+                                (conditionsAndCount.second == 1 ? " has" : " have") + " CIELAB under " +
+                                conditionsAndCount.first +
+                                ", adapted to D50, 2\xC2\xB0 with the Bradford transform");
+    for (const auto& tableAndCount : fromSpectra)
+        palette.notes.push_back(Counted(tableAndCount.second, "colour") +
+                                (tableAndCount.second == 1 ? " has" : " have") +
+                                " a reflectance spectrum and no colorimetric value: CIELAB D50, 2\xC2\xB0 is "
+                                "computed with ASTM E308's table 5 at " +
+                                std::to_string(tableAndCount.first) + " nm");
 
     palette.carriesSettings = withSettings == palette.records.size();
     if (!palette.carriesSettings) {
         // The settings options give every record its settings and type.
         for (PR_PALETTE_RECORD_V3& record : palette.records)
             for (size_t i = 0; i <= kTypeNumber; ++i) RecordNumbers()[i].Set(record, 0);
-        if (withSettings > 0)
-            palette.warnings.push_back(
-                source + ": " + std::to_string(palette.records.size() - withSettings) +
-                " of its colours have no settings, so the settings of all come from the "
-                "command line");
+        if (withSettings > 0) {
+            const size_t without = palette.records.size() - withSettings;
+            palette.warnings.push_back(std::to_string(without) + " of its colours " +
+                                       (without == 1 ? "has" : "have") +
+                                       " no settings, so the settings of all come from the command line");
+        }
     }
     return palette;
 }

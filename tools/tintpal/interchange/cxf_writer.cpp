@@ -10,6 +10,7 @@
 #include "record_numbers.h"
 #include "text_encoding.h"
 #include "utc_time.h"
+#include "xml_messages.h"
 #include "xml_owners.h"
 
 namespace tool {
@@ -84,31 +85,39 @@ std::string Hexadecimal(const std::string& bytes) {
     return text;
 }
 
+// The two sets of colour conditions. Neither colour was measured: both are
+// colorimetric values (Colorimetric_Reflectance), with the geometry saying
+// where they come from. The sRGB value is the record's own, which no
+// illuminant or observer derives, so its conditions have no TristimulusSpec.
+// Our CIELAB is sRGB through Little CMS's sRGB profile to the ICC connection
+// space: D50 and the CIE 1931 2° observer, from the CIE's own functions
+// rather than a weighting table for measured spectra, which is E308_1nm of
+// CxF3's methods ("unknown" is refused by some importers).
 void WriteColourConditions(XmlOut& out) {
-    struct Conditions {
-        const char* id;
-        const char* illuminant;
-    };
-    // sRGB is defined under D65; our CIELAB is the ICC connection space's, D50.
-    const Conditions allConditions[] = {{cxf::kSrgbConditions, "D65"}, {cxf::kLabConditions, "D50"}};
-    out.Start("cc:ColorSpecificationCollection");
-    for (const Conditions& conditions : allConditions) {
-        out.Start("cc:ColorSpecification");
-        out.Attribute("Id", conditions.id);
-        out.Start("cc:TristimulusSpec");
-        out.Element("cc:Illuminant", conditions.illuminant);
-        out.Element("cc:Observer", "2_Degree");
-        out.Element("cc:Method", "unknown");
-        out.End();
-        // Computed from the record's colour, not measured.
+    const auto measurement = [&out](const char* origin) {
         out.Start("cc:MeasurementSpec");
         out.Element("cc:MeasurementType", "Colorimetric_Reflectance");
         out.Start("cc:GeometryChoice");
-        out.Element("cc:UnknownGeometry", "computed from the palette's sRGB value");
+        out.Element("cc:UnknownGeometry", origin);
         out.End();
         out.End();
-        out.End();
-    }
+    };
+    out.Start("cc:ColorSpecificationCollection");
+    out.Start("cc:ColorSpecification");
+    out.Attribute("Id", cxf::kSrgbConditions);
+    measurement("not measured: the palette's RGB value, as sRGB");
+    out.End();
+    out.Start("cc:ColorSpecification");
+    out.Attribute("Id", cxf::kLabConditions);
+    out.Start("cc:TristimulusSpec");
+    out.Element("cc:Illuminant", "D50");
+    out.Element("cc:Observer", "2_Degree");
+    out.Element("cc:Method", "E308_1nm");
+    out.End();
+    measurement(
+        "not measured: computed from the palette's sRGB value with the sRGB profile of Little CMS, relative "
+        "colorimetric, in the ICC connection space (D50)");
+    out.End();
     out.End();
 }
 
@@ -162,6 +171,8 @@ std::string WriteCxf(const ExportSelection& selection) {
         throw FormatError("a CxF3 file needs at least one colour, and none is selected");
     const LabConverter converter;
     const std::string date = CreationDate();
+    // libxml2 reports the writer's failures without a context: never printed.
+    const XmlMessages messages;
     UniqueXmlBuffer buffer(xmlBufferCreate());
     if (!buffer) throw FormatError("cannot make the CxF3 document: libxml2 is out of memory");
     // Doubling, so that a large palette is not copied again at every flush.

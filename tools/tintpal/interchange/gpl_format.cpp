@@ -128,6 +128,10 @@ ImportedPalette ReadGpl(const std::string& bytes, const std::string& source) {
         throw FormatError(source + " line 1: not a GIMP palette: it does not start with \"GIMP Palette\"");
 
     ImportedPalette palette;
+    // GIMP writes UTF-8; older programs wrote the system's code page, which
+    // is Windows-1252 in the West, and their names are taken byte for byte.
+    const bool cp1252 = !IsUtf8(bytes);
+    if (cp1252) palette.notes.push_back("it is not UTF-8: it is read as Windows-1252");
     while (nextLine(line)) {
         // Blanks before the colour mean nothing; those of the name are its
         // own, as GIMP keeps them.
@@ -149,13 +153,17 @@ ImportedPalette ReadGpl(const std::string& bytes, const std::string& source) {
         const std::string name = position < line.size() ? line.substr(position + 1) : std::string();
         if (StartsWithNumber(name)) {
             palette.warnings.push_back(where() + ": more than three numbers before the name; the colour is " +
-                                       "the first three, and the name is taken to be " + Quoted(name));
+                                       "the first three, and the name is taken to be " +
+                                       (cp1252 ? QuotedName(name) : Quoted(name)));
         }
         PR_PALETTE_RECORD_V3 record = {};
         record.red = static_cast<BYTE>(rgb[0]);
         record.green = static_cast<BYTE>(rgb[1]);
         record.blue = static_cast<BYTE>(rgb[2]);
-        StoreUnicodeName(record, name, where, palette);
+        if (cp1252)
+            StoreCp1252Name(record, name, where, palette);
+        else
+            StoreUnicodeName(record, name, where, palette);
         palette.records.push_back(record);
     }
     return palette;

@@ -13,7 +13,8 @@ namespace tool {
 std::string WriteGpl(const ExportSelection& selection);
 
 // Forgiving, as palettes written by hand are: numbers apart by spaces or
-// tabs, comments, blank lines, colours without a name, CRLF line ends.
+// tabs, comments, blank lines, colours without a name, CRLF line ends, and
+// a file that is not UTF-8 read as Windows-1252, with a note.
 ImportedPalette ReadGpl(const std::string& bytes, const std::string& source);
 
 }  // namespace tool

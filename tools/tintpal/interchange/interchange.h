@@ -32,8 +32,11 @@ struct ImportedPalette {
     // CxF and ICC): no settings options are needed. Otherwise the records'
     // settings and type are left zero for the command to fill in.
     bool carriesSettings = false;
-    // One sentence each, for standard error after "tintpal: warning: ".
+    // One sentence each, for standard error after "tintpal: warning: FILE: "
+    // (what was lost or skipped) and "tintpal: note: FILE: " (what was
+    // converted on the way in); none names the file itself.
     std::vector<std::string> warnings;
+    std::vector<std::string> notes;
     // Names in which a character was replaced: one that Windows-1252 cannot
     // hold (an unpaired UTF-16 surrogate among them) by '?', a control
     // character (a NUL among them) by a space.
@@ -59,7 +62,7 @@ void StoreUnicodeName(PR_PALETTE_RECORD_V3& record, const std::string& utf8, con
                       ImportedPalette& palette);
 
 // The same for a name given as Windows-1252 bytes: our own CxF's exact name
-// bytes, an ICC profile's name fields.
+// bytes, an ICC profile's name fields, a GPL or CxF file that is not UTF-8.
 void StoreCp1252Name(PR_PALETTE_RECORD_V3& record, const std::string& cp1252, const NamePlace& place,
                      ImportedPalette& palette);
 

@@ -183,9 +183,9 @@ TEST_F(ImportFailures, WhatARecordCannotHoldIsSaidLineForLine) {
          Cxf({{"far", "<L>500</L><A>-900</A><B>900</B>"},
               {"two&#10;lines", "<L>50</L><A>0</A><B>0</B>"},
               {g104, "<L>50</L><A>0</A><B>0</B>"}}),
-         {"FILE: line 5: \"far\" has the Lab (500, -900, 900), outside L 0 to 100 and a and b -128 to 127, "
+         {"line 5: \"far\" has the Lab (500, -900, 900), outside L 0 to 100 and a and b -128 to 127, "
           "taken as (100, -128, 127)",
-          "FILE: line 7: the name is longer than 100 characters and was cut to \"" + g100 + "\"",
+          "line 7: the name is longer than 100 characters and was cut to \"" + g100 + "\"",
           "1 name was" + changed},
          {"far", "two lines", g100}},
     };
@@ -197,7 +197,6 @@ TEST_F(ImportFailures, WhatARecordCannotHoldIsSaidLineForLine) {
         EXPECT_EQ(run.exitCode, 0) << row.file << "\n" << run.err;
         std::string expected;
         for (std::string warning : row.warnings) {
-            if (warning.rfind("FILE", 0) == 0) warning.replace(0, 4, in);
             expected += "tintpal: warning: " + in + ": " + warning + "\n";
         }
         EXPECT_EQ(run.err, expected) << row.file;

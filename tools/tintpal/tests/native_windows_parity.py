@@ -26,7 +26,7 @@ past ASCII (named.csv, made here): Windows-1252 letters, the euro sign and
 two bytes that the code page leaves undefined, which both tools show and
 export as '?'. The import command lines read the files that the native
 export wrote, copied into both folders, so that both tools read the same
-bytes.
+bytes, and a few files of other programs' kinds made here (FOREIGN).
 
     /usr/bin/python3 native_windows_parity.py NATIVE_TINTPAL WINDOWS_TINTPAL_EXE
 
@@ -99,6 +99,54 @@ COMMANDS = [
     (["match", "named.pal", "#6D0000", "--format", "json"], "json"),
     (["match", "named.pal", "#6D0000"], "text"),
 ]
+# Other programs' files, made here: Windows-1252 without a word of it (a GPL
+# and a CxF without an encoding declaration), a CxF that declares UTF-8 and
+# is not, CIELAB under D65, a reflectance spectrum, and an attribute past
+# libxml2's limit; both tools must read them alike and say the same.
+def foreign_cxf(objects, conditions=b"", declaration=b'<?xml version="1.0" encoding="UTF-8"?>'):
+    return (declaration + b'\n<CxF xmlns="http://colorexchangeformat.com/CxF3-core">\n<Resources>\n'
+            b"<ObjectCollection>\n" + objects + b"</ObjectCollection>\n<ColorSpecificationCollection>\n" +
+            conditions + b"</ColorSpecificationCollection>\n</Resources>\n</CxF>\n")
+
+
+def foreign_conditions(illuminant, wavelengths=b""):
+    return (b'<ColorSpecification Id="m"><TristimulusSpec><Illuminant>' + illuminant +
+            b"</Illuminant><Observer>2_Degree</Observer><Method>E308_Table5</Method></TristimulusSpec>"
+            b"<MeasurementSpec><MeasurementType>Spectrum_Reflectance</MeasurementType><GeometryChoice>"
+            b"<UnknownGeometry>any</UnknownGeometry></GeometryChoice>" + wavelengths +
+            b"</MeasurementSpec></ColorSpecification>\n")
+
+
+def srgb_object(name):
+    return (b'<Object ObjectType="Standard" Name="' + name + b'" Id="s"><ColorValues><ColorSRGB '
+            b'ColorSpecification="s"><R>10</R><G>20</G><B>30</B></ColorSRGB></ColorValues></Object>\n')
+
+
+FOREIGN = {
+    "old.gpl": b"GIMP Palette\nName: old\n10 20 30\tCaf\xe9 Noir\n40 50 60\t\x80 \xbd\n",
+    "old.cxf": foreign_cxf(srgb_object(b"Caf\xe9 Noir"), declaration=b'<?xml version="1.0"?>'),
+    "declared.cxf": foreign_cxf(srgb_object(b"Caf\xe9 Noir")),
+    "d65.cxf": foreign_cxf(b"".join(
+        b'<Object ObjectType="Standard" Name="Patch %d" Id="p%d"><ColorValues><ColorCIELab '
+        b'ColorSpecification="m"><L>%d</L><A>%d</A><B>%d</B></ColorCIELab></ColorValues></Object>\n'
+        % (i, i, 20 + 6 * i, 40 - 7 * i, 3 * i - 15) for i in range(12)), foreign_conditions(b"D65")),
+    "spectrum.cxf": foreign_cxf(
+        b'<Object ObjectType="Standard" Name="Ramp" Id="r"><ColorValues><ReflectanceSpectrum '
+        b'ColorSpecification="m">' + b" ".join(b"%.3f" % (0.1 + 0.02 * i) for i in range(36)) +
+        b"</ReflectanceSpectrum></ColorValues></Object>\n",
+        foreign_conditions(b"D50", b'<WavelengthRange StartWL="380" Increment="10"/>')),
+    "huge.cxf": foreign_cxf(srgb_object(b"x" * 20000000)),
+}
+COMMANDS += [
+    (["import", "old.gpl", "old-gpl.pal"] + SETTINGS, "text"),
+    (["import", "old.cxf", "old-cxf.pal"] + SETTINGS, "text"),
+    (["list", "old-cxf.pal"], "text"),
+    (["import", "declared.cxf", "declared.pal"] + SETTINGS, "text"),  # refused: not UTF-8
+    (["import", "d65.cxf", "d65.pal"] + SETTINGS, "text"),
+    (["import", "spectrum.cxf", "spectrum.pal"] + SETTINGS, "text"),
+    (["import", "huge.cxf", "huge.pal"] + SETTINGS, "text"),  # refused: past libxml2's limit
+]
+
 # How near two numbers that differ in their last bits must be.
 RELATIVE = 1e-12
 IMPORTED = ["all.csv", "all.ase", "all.gpl", "all.cxf", "ink4.icc", "ink4-v2.icc", "named.cxf", "named.icc",
@@ -220,6 +268,9 @@ def main():
             shutil.copy(SAMPLE_CSV, folder)
             with open(os.path.join(folder, "named.csv"), "wb") as named:
                 named.write(named_csv())
+            for name, data in FOREIGN.items():
+                with open(os.path.join(folder, name), "wb") as foreign:
+                    foreign.write(data)
         prefixes = {"native": [native_tool], "windows": [WINE_RUN, windows_tool]}
         differed = 0
         for arguments, encoding in COMMANDS:

@@ -5,13 +5,23 @@
 #include <libxml/xmlIO.h>
 #include <libxml/xmlschemas.h>
 
+#include <array>
+#include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "format_error.h"
 #include "interchange_fixtures.h"
 #include "lab_colour.h"
+#include "measured_colour.h"
 #include "palette_names.h"
 #include "testsupport/temp_dir.h"
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace tool {
 namespace {
@@ -76,6 +86,28 @@ TEST(CxfFormat, WrittenFileIsValidAgainstThePublishedCoreSchema) {
     ExpectWrittenFileValid(TINTPAL_CXF_CORE_SCHEMA);
 }
 
+TEST(CxfFormat, WrittenConditionsSayHowTheColoursWereHad) {
+    // Importers refuse CIELAB whose Method is "unknown"; ours comes from the
+    // CIE's own functions (E308_1nm), and the sRGB value has no tristimulus
+    // conditions at all.
+    const std::string xml = WriteCxf(TestSelection());
+    const size_t srgb = xml.find("<cc:ColorSpecification Id=\"sRGB_D65_2\">"),
+                 lab = xml.find("<cc:ColorSpecification Id=\"CIELab_D50_2\">");
+    ASSERT_NE(srgb, std::string::npos);
+    ASSERT_NE(lab, std::string::npos);
+    const std::string srgbConditions = xml.substr(srgb, lab - srgb), labConditions = xml.substr(lab);
+    EXPECT_EQ(srgbConditions.find("TristimulusSpec"), std::string::npos) << srgbConditions;
+    EXPECT_NE(srgbConditions.find("<cc:MeasurementType>Colorimetric_Reflectance</cc:MeasurementType>"),
+              std::string::npos);
+    EXPECT_NE(
+        labConditions.find("<cc:Illuminant>D50</cc:Illuminant>\n     <cc:Observer>2_Degree</cc:Observer>\n"
+                           "     <cc:Method>E308_1nm</cc:Method>"),
+        std::string::npos)
+        << labConditions;
+    EXPECT_NE(labConditions.find("computed from the palette's sRGB value"), std::string::npos);
+    EXPECT_EQ(xml.find(">unknown<"), std::string::npos);
+}
+
 // Every field, the name as an import stores any name: control characters
 // as spaces and at most 100 characters, each change said.
 TEST(CxfFormat, ExportThenImportGivesBackEveryFieldOfEveryRecord) {
@@ -106,7 +138,7 @@ TEST(CxfFormat, NamesXmlCannotCarryAreReadableWithTheirExactBytesInHexadecimal) 
     EXPECT_EQ(xml.find("Value=\"52F6"), std::string::npos);
 }
 
-TEST(CxfFormat, OtherProgramsFilesGiveColoursFromSrgbOrD50Lab) {
+TEST(CxfFormat, OtherProgramsFilesGiveColoursFromSrgbOrLab) {
     const std::string longName(110, 'x');
     const std::string objects =
         "<Object ObjectType=\"Standard\" Name=\"srgb \xCE\xA9 \xE2\x98\x83\" "
@@ -134,7 +166,7 @@ TEST(CxfFormat, OtherProgramsFilesGiveColoursFromSrgbOrD50Lab) {
         "</ColorSpecificationCollection>\n";
     const ImportedPalette palette = ReadCxf(OtherCxf(objects, conditions), "other.cxf");
     EXPECT_FALSE(palette.carriesSettings);
-    ASSERT_EQ(palette.records.size(), 2u);
+    ASSERT_EQ(palette.records.size(), 3u);
     const PR_PALETTE_RECORD_V3& srgb = palette.records[0];
     EXPECT_EQ(NameOf(srgb), "srgb ? ?");
     EXPECT_EQ(palette.namesChanged, 1);
@@ -142,17 +174,295 @@ TEST(CxfFormat, OtherProgramsFilesGiveColoursFromSrgbOrD50Lab) {
     const PR_PALETTE_RECORD_V3& lab = palette.records[1];
     EXPECT_EQ(NameOf(lab), std::string(kLongestImportedName, 'x'));
     EXPECT_EQ((std::array<int, 3>{lab.red, lab.green, lab.blue}), (std::array<int, 3>{255, 0, 0}));
+    // Neutral under D65 is neutral under D50 once adapted.
+    const PR_PALETTE_RECORD_V3& d65 = palette.records[2];
+    EXPECT_EQ(d65.red, d65.green);
+    EXPECT_EQ(d65.green, d65.blue);
     for (const PR_PALETTE_RECORD_V3& record : palette.records)
         EXPECT_EQ(record.printer + record.substrate + record.mode + record.resolution + record.inkType +
                       record.paperType + record.type,
                   0);
-    // The cut name, the D65 object and the one without a colour.
-    ASSERT_EQ(palette.warnings.size(), 3u);
+    // The cut name and the object without a colour; the D65 one is a note.
+    ASSERT_EQ(palette.warnings.size(), 2u);
+    EXPECT_EQ(palette.warnings[0].find("line "), 0u) << palette.warnings[0];
     EXPECT_NE(palette.warnings[0].find("cut"), std::string::npos) << palette.warnings[0];
-    EXPECT_NE(palette.warnings[1].find("\"d65\" has CIELAB under D65"), std::string::npos)
-        << palette.warnings[1];
-    EXPECT_NE(palette.warnings[2].find("\"spectral only\" has neither"), std::string::npos)
-        << palette.warnings[2];
+    EXPECT_EQ(
+        palette.warnings[1],
+        "line 8: \"spectral only\" is skipped: it has no ColorSRGB, ColorCIELab or ReflectanceSpectrum");
+    EXPECT_EQ(palette.notes,
+              std::vector<std::string>{
+                  "1 colour has CIELAB under D65, 2\xC2\xB0, adapted to D50, 2\xC2\xB0 with the "
+                  "Bradford transform"});
+}
+
+// An Object of CIELAB under the conditions of Id `conditions`.
+std::string LabObject(const std::string& name, const std::string& conditions, double L, double a, double b) {
+    return "<Object ObjectType=\"Standard\" Name=\"" + name + "\" Id=\"" + name +
+           "\"><ColorValues><ColorCIELab ColorSpecification=\"" + conditions + "\"><L>" + std::to_string(L) +
+           "</L><A>" + std::to_string(a) + "</A><B>" + std::to_string(b) +
+           "</B></ColorCIELab></ColorValues></Object>\n";
+}
+
+// A ColorSpecification: its TristimulusSpec's illuminant (an element, with
+// its attributes) and observer, and a WavelengthRange when `range` is given.
+std::string ConditionsElement(const std::string& id, const std::string& illuminant,
+                              const std::string& observer, const std::string& range = "") {
+    return "<ColorSpecification Id=\"" + id + "\"><TristimulusSpec>" + illuminant + "<Observer>" + observer +
+           "</Observer><Method>E308_Table5</Method></TristimulusSpec><MeasurementSpec><MeasurementType>"
+           "Spectrum_Reflectance</MeasurementType><GeometryChoice><SingleAngle><IlluminationAngle>45"
+           "</IlluminationAngle><MeasurementAngle>0</MeasurementAngle></SingleAngle></GeometryChoice>" +
+           range + "</MeasurementSpec></ColorSpecification>\n";
+}
+
+std::array<int, 3> RgbOf(const PR_PALETTE_RECORD_V3& record) {
+    return {record.red, record.green, record.blue};
+}
+
+std::array<int, 3> RgbOf(const Lab& lab) {
+    const auto rgb = LabConverter().RgbOf(lab);
+    return {rgb[0], rgb[1], rgb[2]};
+}
+
+TEST(CxfFormat, CielabUnderAnyWhiteIsAdaptedToD50WithANote) {
+    // Twelve colours under D65 as measuring programs write them, the same
+    // under D50, and one of each kind of white below.
+    std::string d65, d50;
+    for (int i = 0; i < 12; ++i) {
+        d65 += LabObject("c" + std::to_string(i), "d65", 10.0 + 7 * i, 30.0 - 5 * i, 2.5 * i - 15);
+        d50 += LabObject("c" + std::to_string(i), "d50", 10.0 + 7 * i, 30.0 - 5 * i, 2.5 * i - 15);
+    }
+    const std::string collection =
+        "<ColorSpecificationCollection>" +
+        ConditionsElement("d65", "<Illuminant>D65</Illuminant>", "2_Degree") +
+        ConditionsElement("d50", "<Illuminant>D50</Illuminant>", "2_Degree") +
+        ConditionsElement("a10", "<Illuminant>A</Illuminant>", "10_Degree") +
+        ConditionsElement("tl84", "<Illuminant X=\"101.0\" Y=\"100\" Z=\"64.4\">TL84</Illuminant>",
+                          "2_Degree") +
+        ConditionsElement("d50xyz", "<Illuminant X=\"96.42\" Y=\"100\" Z=\"82.49\">D50</Illuminant>",
+                          "2_Degree") +
+        "</ColorSpecificationCollection>\n";
+    const ImportedPalette fromD65 = ReadCxf(OtherCxf(d65, collection), "d65.cxf");
+    const ImportedPalette fromD50 = ReadCxf(OtherCxf(d50, collection), "d50.cxf");
+    ASSERT_EQ(fromD65.records.size(), 12u);
+    ASSERT_EQ(fromD50.records.size(), 12u);
+    EXPECT_EQ(fromD65.notes,
+              std::vector<std::string>{"12 colours have CIELAB under D65, 2\xC2\xB0, adapted to D50, "
+                                       "2\xC2\xB0 with the Bradford transform"});
+    EXPECT_TRUE(fromD65.warnings.empty());
+    EXPECT_TRUE(fromD50.notes.empty());
+    const LabConverter converter;
+    for (int i = 0; i < 12; ++i) {
+        const Lab in{10.0 + 7 * i, 30.0 - 5 * i, 2.5 * i - 15};
+        EXPECT_EQ(RgbOf(fromD50.records[i]), RgbOf(in)) << i;
+        EXPECT_EQ(RgbOf(fromD65.records[i]), RgbOf(AdaptedToD50(in, *StandardWhite("D65", 2)))) << i;
+    }
+
+    const ImportedPalette others = ReadCxf(
+        OtherCxf(LabObject("a", "a10", 100, 0, 0) + LabObject("t", "tl84", 100, 0, 0) +
+                     LabObject("none", "no such Id", 100, 0, 0) + LabObject("d50", "d50xyz", 100, 0, 0),
+                 collection),
+        "others.cxf");
+    ASSERT_EQ(others.records.size(), 4u);
+    for (const PR_PALETTE_RECORD_V3& record : others.records)
+        EXPECT_EQ(RgbOf(record), (std::array<int, 3>{255, 255, 255})) << NameOf(record);
+    EXPECT_EQ(
+        others.notes,
+        (std::vector<std::string>{
+            "1 colour has CIELAB under A, 10\xC2\xB0, adapted to D50, 2\xC2\xB0 with the Bradford transform",
+            "1 colour has CIELAB under TL84, 2\xC2\xB0, adapted to D50, 2\xC2\xB0 with the Bradford "
+            "transform"}));
+}
+
+TEST(CxfFormat, CielabOutOfRangeUnderAnotherWhiteIsWarnedAboutThenAdapted) {
+    const std::string collection = "<ColorSpecificationCollection>" +
+                                   ConditionsElement("d65", "<Illuminant>D65</Illuminant>", "2_Degree") +
+                                   "</ColorSpecificationCollection>\n";
+    const ImportedPalette palette =
+        ReadCxf(OtherCxf(LabObject("far", "d65", 150, 0, 0), collection), "far.cxf");
+    ASSERT_EQ(palette.records.size(), 1u);
+    EXPECT_EQ(RgbOf(palette.records[0]), RgbOf(AdaptedToD50({100, 0, 0}, *StandardWhite("D65", 2))));
+    ASSERT_EQ(palette.warnings.size(), 1u);
+    EXPECT_EQ(palette.warnings[0].rfind("line ", 0), 0u) << palette.warnings[0];
+    EXPECT_NE(
+        palette.warnings[0].find(": \"far\" has the Lab (150, 0, 0), outside L 0 to 100 and a and b -128 "
+                                 "to 127, taken as (100, 0, 0)"),
+        std::string::npos)
+        << palette.warnings[0];
+    EXPECT_EQ(palette.notes.size(), 1u);
+}
+
+TEST(CxfFormat, ColoursThatCannotBeUsedAreNamedWithTheReason) {
+    const std::string collection =
+        "<ColorSpecificationCollection>" +
+        ConditionsElement("tl84", "<Illuminant>TL84</Illuminant>", "2_Degree") +
+        ConditionsElement("cmf", "<Illuminant>D50</Illuminant>", "Custom_CMF") +
+        ConditionsElement("custom", "<CustomIlluminant Name=\"lamp\"/>", "2_Degree") +
+        ConditionsElement("odd", "<Illuminant>D50</Illuminant>", "2_Degree",
+                          "<WavelengthRange StartWL=\"385\" Increment=\"10\"/>") +
+        ConditionsElement("nowl", "<Illuminant>D50</Illuminant>", "2_Degree") +
+        "</ColorSpecificationCollection>\n";
+    const std::string objects =
+        LabObject("tl84", "tl84", 50, 0, 0) + LabObject("cmf", "cmf", 50, 0, 0) +
+        LabObject("custom", "custom", 50, 0, 0) +
+        "<Object ObjectType=\"Standard\" Name=\"odd\" Id=\"odd\"><ColorValues><ReflectanceSpectrum "
+        "ColorSpecification=\"odd\">0.5 0.5 0.5</ReflectanceSpectrum></ColorValues></Object>\n"
+        "<Object ObjectType=\"Standard\" Name=\"nowl\" Id=\"nowl\"><ColorValues><ReflectanceSpectrum "
+        "ColorSpecification=\"nowl\">0.5 0.5 0.5</ReflectanceSpectrum></ColorValues></Object>\n"
+        "<Object ObjectType=\"Standard\" Name=\"both\" Id=\"both\"><ColorValues><ColorCIELab "
+        "ColorSpecification=\"tl84\"><L>50</L><A>0</A><B>0</B></ColorCIELab><ReflectanceSpectrum "
+        "ColorSpecification=\"nowl\">0.5</ReflectanceSpectrum></ColorValues></Object>\n";
+    const std::string reasons[] = {
+        "\"tl84\" is skipped: its CIELAB is under TL84, 2\xC2\xB0, whose white point (X, Y, Z) is not known "
+        "here and "
+        "not given by the file",
+        "\"cmf\" is skipped: its CIELAB is for a custom observer (Custom_CMF), which no white is known for",
+        "\"custom\" is skipped: its CIELAB is under a custom illuminant whose white point (X, Y, Z) the file "
+        "does not give",
+        "\"odd\" is skipped: its reflectance spectrum, from 385 nm in steps of 10 nm, falls on the "
+        "wavelengths of "
+        "no ASTM E308 table (every 10 or 20 nm)",
+        "\"nowl\" is skipped: its reflectance spectrum's wavelengths are not given (no WavelengthRange in "
+        "its "
+        "ColorSpecification)",
+        "\"both\" is skipped: its CIELAB is under TL84, 2\xC2\xB0, whose white point (X, Y, Z) is not known "
+        "here and "
+        "not given by the file; its reflectance spectrum's wavelengths are not given (no WavelengthRange in "
+        "its "
+        "ColorSpecification)",
+    };
+    const ImportedPalette palette =
+        ReadCxf(OtherCxf(objects + LabObject("fine", "nowl", 50, 0, 0), collection), "reasons.cxf");
+    ASSERT_EQ(palette.records.size(), 1u);
+    ASSERT_EQ(palette.warnings.size(), 6u);
+    for (size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(palette.warnings[i].substr(0, 5), "line ") << palette.warnings[i];
+        EXPECT_EQ(palette.warnings[i].substr(palette.warnings[i].find(": ") + 2), reasons[i]);
+    }
+    // With none left, the failure gives the first reason and the count.
+    const std::string failure = ReadFailure(OtherCxf(objects, collection));
+    EXPECT_EQ(failure.find("in.cxf holds no colour that can be imported: line 5: " + reasons[0] +
+                           "; so are 5 other colours"),
+              0u)
+        << failure;
+}
+
+// An Object of a reflectance spectrum under the conditions `conditions`.
+std::string SpectrumObject(const std::string& name, const std::string& conditions, const std::string& values,
+                           const std::string& start = "") {
+    return "<Object ObjectType=\"Standard\" Name=\"" + name + "\" Id=\"" + name +
+           "\"><ColorValues><ReflectanceSpectrum ColorSpecification=\"" + conditions + "\"" +
+           (start.empty() ? "" : " StartWL=\"" + start + "\"") + ">" + values +
+           "</ReflectanceSpectrum></ColorValues></Object>\n";
+}
+
+std::string Repeated(const std::string& value, int count) {
+    std::string values;
+    for (int i = 0; i < count; ++i) values += (i ? " " : "") + value;
+    return values;
+}
+
+TEST(CxfFormat, ReflectanceSpectraWithoutAColourValueGiveCielabD50) {
+    const std::string collection = "<ColorSpecificationCollection>" +
+                                   ConditionsElement("s10", "<Illuminant>D65</Illuminant>", "10_Degree",
+                                                     "<WavelengthRange StartWL=\"380\" Increment=\"10\"/>") +
+                                   ConditionsElement("s20", "<Illuminant>D50</Illuminant>", "2_Degree",
+                                                     "<WavelengthRange StartWL=\"360\" Increment=\"20\"/>") +
+                                   "</ColorSpecificationCollection>\n";
+    const std::string objects =
+        SpectrumObject("white", "s10", Repeated("1", 36)) +
+        SpectrumObject("half", "s10", Repeated("0.5", 36)) +
+        SpectrumObject("white 20", "s20", Repeated("1.0", 22)) +
+        SpectrumObject("half 400", "s10", Repeated("0.5", 31), "400") +
+        // A colour value comes first: the spectrum is not used.
+        "<Object ObjectType=\"Standard\" Name=\"lab\" Id=\"lab\"><ColorValues><ReflectanceSpectrum "
+        "ColorSpecification=\"s10\">0.1</ReflectanceSpectrum><ColorCIELab "
+        "ColorSpecification=\"none\"><L>54.29"
+        "</L><A>80.81</A><B>69.89</B></ColorCIELab></ColorValues></Object>\n";
+    const ImportedPalette palette = ReadCxf(OtherCxf(objects, collection), "spectra.cxf");
+    ASSERT_EQ(palette.records.size(), 5u);
+    const std::array<int, 3> white{255, 255, 255}, half = RgbOf(Lab{76.0693, 0, 0});
+    EXPECT_EQ(RgbOf(palette.records[0]), white);
+    EXPECT_EQ(RgbOf(palette.records[1]), half);
+    EXPECT_EQ(RgbOf(palette.records[2]), white);
+    EXPECT_EQ(RgbOf(palette.records[3]), half);
+    EXPECT_EQ(RgbOf(palette.records[4]), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_TRUE(palette.warnings.empty());
+    EXPECT_EQ(palette.notes, (std::vector<std::string>{
+                                 "3 colours have a reflectance spectrum and no colorimetric value: CIELAB "
+                                 "D50, 2\xC2\xB0 is computed with ASTM E308's table 5 at 10 nm",
+                                 "1 colour has a reflectance spectrum and no colorimetric value: CIELAB "
+                                 "D50, 2\xC2\xB0 is computed with ASTM E308's table 5 at 20 nm"}));
+    EXPECT_EQ(ReadFailure(OtherCxf(SpectrumObject("bad", "s10", "0.5 x 0.5"), collection)),
+              "in.cxf: line 5: \"x\" in the spectrum is not a number");
+}
+
+TEST(CxfFormat, AFileThatDeclaresNoEncodingAndIsNotUtf8IsReadAsWindows1252) {
+    const std::string object =
+        "<Object ObjectType=\"Standard\" Name=\"Caf\xE9 Noir \x80\" Id=\"a\"><ColorValues><ColorSRGB "
+        "ColorSpecification=\"s\"><R>1</R><G>2</G><B>3</B></ColorSRGB></ColorValues></Object>\n";
+    std::string undeclared = OtherCxf(object);
+    undeclared.replace(0, undeclared.find("?>") + 2, "<?xml version=\"1.0\"?>");
+    const ImportedPalette palette = ReadCxf(undeclared, "old.cxf");
+    ASSERT_EQ(palette.records.size(), 1u);
+    EXPECT_EQ(NameOf(palette.records[0]), "Caf\xE9 Noir \x80");
+    EXPECT_EQ(palette.notes, std::vector<std::string>{
+                                 "it is not UTF-8 and declares no encoding: it is read as Windows-1252"});
+    EXPECT_EQ(palette.namesChanged, 0);
+    // Without even a declaration, the same.
+    EXPECT_EQ(NameOf(ReadCxf(undeclared.substr(undeclared.find("?>") + 2), "old.cxf").records[0]),
+              "Caf\xE9 Noir \x80");
+    // A file that says UTF-8 is held to it; UTF-8 itself needs no note.
+    EXPECT_EQ(
+        ReadFailure(OtherCxf(object)),
+        "in.cxf: line 5: the text is not UTF-8, the encoding the file declares (bytes 0xE9 0x20 0x4E 0x6F)");
+    const std::string utf8 = OtherCxf(
+        "<Object ObjectType=\"Standard\" Name=\"Caf\xC3\xA9\" Id=\"a\"><ColorValues>"
+        "<ColorSRGB ColorSpecification=\"s\"><R>1</R><G>2</G><B>3</B></ColorSRGB>"
+        "</ColorValues></Object>\n");
+    EXPECT_TRUE(ReadCxf(utf8.substr(utf8.find("?>") + 2), "new.cxf").notes.empty());
+}
+
+// What `call` writes to standard error, caught in a file of the test's own:
+// GoogleTest's capture makes its file in the user's temporary folder, which
+// a Wine prefix may not have.
+template <typename Call>
+std::string StandardErrorOf(Call call) {
+    const TempDir dir;
+    const std::string path = dir.File("stderr.txt");
+    std::fflush(stderr);
+    const int saved = dup(2);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (saved < 0 || !file || dup2(fileno(file), 2) < 0) {
+        ADD_FAILURE() << "cannot catch standard error in " << path;
+        call();
+        return "";
+    }
+    call();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::fclose(file);
+    return ReadFileBytes(path);
+}
+
+TEST(CxfFormat, LibxmlPrintsNothingAndEveryMessageIsOneLine) {
+    const std::string huge =
+        OtherCxf("<Object ObjectType=\"Standard\" Name=\"" + std::string(20000000, 'x') + "\" Id=\"a\"/>\n");
+    const struct {
+        std::string bytes, message;
+    } cases[] = {
+        {huge, "in.cxf: line 5: an attribute's value is longer than 10,000,000 bytes, the most that is read"},
+        {"<?xml version=\"1.0\" encoding=\"nonesuch\"?>\n<CxF/>\n",
+         "in.cxf: line 1: Unsupported encoding nonesuch"},
+        {"<?xml version=\"1.1\"?>\n<CxF xmlns=\"rel\"><a></b></CxF>\n", "in.cxf: line 2: "},
+        {OtherCxf("<Object Name=\"\xC3\"/>"), "in.cxf: line 5: the text is not UTF-8"},
+    };
+    for (const auto& c : cases) {
+        std::string message;
+        EXPECT_EQ(StandardErrorOf([&] { message = ReadFailure(c.bytes); }), "");
+        EXPECT_EQ(message.find(c.message), 0u) << message;
+        EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    }
 }
 
 TEST(CxfFormat, EntityDeclarationsAreRefusedBeforeAnyExpansion) {
@@ -252,9 +562,8 @@ TEST(CxfFormat, NamesAreStoredTheLibrarysWay) {
         EXPECT_EQ(palette.namesChanged, c.changed) << c.stored;
         ASSERT_EQ(palette.warnings.size(), c.cut ? 1u : 0u) << c.stored;
         if (c.cut) {
-            EXPECT_EQ(
-                palette.warnings[0],
-                "n.cxf: line 5: the name is longer than 100 characters and was cut to \"" + c.stored + "\"");
+            EXPECT_EQ(palette.warnings[0],
+                      "line 5: the name is longer than 100 characters and was cut to \"" + c.stored + "\"");
         }
     }
 }
@@ -269,7 +578,7 @@ TEST(CxfFormat, LabOutOfRangeIsWarnedAbout) {
               (std::array<int, 3>{rgb[0], rgb[1], rgb[2]}));
     ASSERT_EQ(palette.warnings.size(), 1u);
     EXPECT_EQ(palette.warnings[0],
-              "lab.cxf: line 5: \"far\" has the Lab (500, -900, 900), outside L 0 to 100 and a and b -128 to "
+              "line 5: \"far\" has the Lab (500, -900, 900), outside L 0 to 100 and a and b -128 to "
               "127, taken as (100, -128, 127)");
 }
 

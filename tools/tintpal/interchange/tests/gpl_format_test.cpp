@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "format_error.h"
 #include "palette_names.h"
@@ -134,6 +135,34 @@ TEST(GplFormat, NamesComeBackInWindows1252OrCutWithAWarning) {
     EXPECT_NE(palette.warnings[0].find("line 5: the name is longer than 100 characters"), std::string::npos);
 }
 
+TEST(GplFormat, AFileThatIsNotUtf8IsReadAsWindows1252WithANote) {
+    const std::string hundred(110, '\xE9');
+    const std::string file =
+        "GIMP Palette\nName: old\n"
+        "1 2 3\tCaf\xE9 Noir\n"
+        "4 5 6\t\x80 \x81\x9D \xFF\n"
+        "7 8 9\t" +
+        hundred + "\n";
+    const ImportedPalette palette = ReadGpl(file, "old.gpl");
+    ASSERT_EQ(palette.records.size(), 3u);
+    EXPECT_EQ(NameOf(palette.records[0]), "Caf\xE9 Noir");
+    EXPECT_EQ(NameOf(palette.records[1]), "\x80 \x81\x9D \xFF");
+    EXPECT_EQ(NameOf(palette.records[2]), std::string(kLongestImportedName, '\xE9'));
+    EXPECT_EQ(palette.namesChanged, 0);
+    EXPECT_EQ(palette.notes, std::vector<std::string>{"it is not UTF-8: it is read as Windows-1252"});
+    ASSERT_EQ(palette.warnings.size(), 1u);
+    EXPECT_EQ(palette.warnings[0].find("line 5: the name is longer than 100 characters"), 0u)
+        << palette.warnings[0];
+    // UTF-8, with or without its byte order mark, needs no note.
+    for (const std::string& utf8 : {std::string("GIMP Palette\n1 2 3\tCaf\xC3\xA9\n"),
+                                    std::string("\xEF\xBB\xBFGIMP Palette\n1 2 3\tCaf\xC3\xA9\n")}) {
+        const ImportedPalette unicode = ReadGpl(utf8, "new.gpl");
+        EXPECT_TRUE(unicode.notes.empty());
+        ASSERT_EQ(unicode.records.size(), 1u);
+        EXPECT_EQ(NameOf(unicode.records[0]), "Caf\xE9");
+    }
+}
+
 TEST(GplFormat, LongerFilesComeBackWhole) {
     const ExportSelection selection = ManyColours(1000);
     ImportedPalette back = ReadGpl(WriteGpl(selection), "many.gpl");
@@ -176,7 +205,9 @@ TEST(GplFormat, NamesAreStoredTheLibrarysWay) {
     } cases[] = {
         {std::string("A\0B", 3), "A B", 1, false},
         {"a\rb\x1B[31mc\x7F", "a b [31mc ", 1, false},
-        {"\xED\xA0\x80 lone", "??? lone", 1, false},  // an encoded surrogate is no UTF-8
+        // An encoded surrogate is no UTF-8: the file is Windows-1252, byte for
+        // byte.
+        {"\xED\xA0\x80 lone", "\xED\xA0\x80 lone", 0, false},
         {std::string(100, 'g'), std::string(100, 'g'), 0, false},
         {std::string(104, 'g'), std::string(100, 'g'), 0, true},
     };

@@ -14,9 +14,9 @@
 #     Debian's source packages of the versions installed natively.
 #   mingw-w64's target folder: the only root in which the mingw build looks
 #     for libraries, headers and packages.
-#   The prefix of Little CMS built with clang under AddressSanitizer and
-#     with libFuzzer's coverage by scripts/install-deps, in
-#     build/host-sources/, for the fuzz build (a native one).
+#   The prefixes of Little CMS and of libxml2 built with clang under
+#     AddressSanitizer and with libFuzzer's coverage by scripts/install-deps,
+#     in build/host-sources/, for the fuzz build (a native one).
 set(TINTPAL_HOST_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH
   "GoogleTest's sources, compiled by the cross builds")
 set(TINTPAL_HOST_HEADER_LIBRARIES /usr/include CACHE PATH
@@ -32,3 +32,6 @@ set(TINTPAL_HOST_MINGW_ROOT /usr/x86_64-w64-mingw32 CACHE PATH
 get_filename_component(staged_fuzz_lcms2 ${CMAKE_CURRENT_LIST_DIR}/../build/host-sources/lcms2-fuzz-prefix ABSOLUTE)
 set(TINTPAL_HOST_FUZZ_LCMS2 ${staged_fuzz_lcms2} CACHE PATH
   "Prefix of Little CMS built under AddressSanitizer, for the fuzz build")
+get_filename_component(staged_fuzz_libxml2 ${CMAKE_CURRENT_LIST_DIR}/../build/host-sources/libxml2-fuzz-prefix ABSOLUTE)
+set(TINTPAL_HOST_FUZZ_LIBXML2 ${staged_fuzz_libxml2} CACHE PATH
+  "Prefix of libxml2 built under AddressSanitizer, for the fuzz build")

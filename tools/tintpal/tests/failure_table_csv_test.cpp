@@ -11,16 +11,6 @@
 
 #include "tool_run.h"
 
-// The address space of a program under AddressSanitizer is mostly its
-// shadow memory, which a limit of virtual memory leaves no room for.
-#if defined(__SANITIZE_ADDRESS__)
-#define TINTPAL_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TINTPAL_UNDER_ASAN 1
-#endif
-#endif
-
 namespace {
 
 // The header of the current CSV layout, as Export writes it.

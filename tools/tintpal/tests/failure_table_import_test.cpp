@@ -17,14 +17,6 @@
 
 #include "tool_run.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TINTPAL_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TINTPAL_UNDER_ASAN 1
-#endif
-#endif
-
 namespace {
 
 // The settings that ASE, GPL and other programs' CxF files do not carry:
@@ -84,27 +76,6 @@ std::string NameOf(const PR_PALETTE_RECORD_V3& record) {
     const void* end = std::memchr(record.name, '\0', sizeof record.name);
     return std::string(record.name, end ? static_cast<const char*>(end) - record.name : sizeof record.name);
 }
-
-// What became of a target: byte-identical when it existed, still absent
-// when it did not, and nothing left beside it.
-struct TargetState {
-    explicit TargetState(std::string path)
-        : path_(std::move(path)), existed_(FileExists(path_)), bytes_(existed_ ? ReadFileBytes(path_) : "") {}
-
-    void ExpectUntouched(const std::string& context) const {
-        EXPECT_EQ(FileExists(path_), existed_) << path_ << ", " << context;
-        if (existed_) {
-            EXPECT_EQ(ReadFileBytes(path_), bytes_) << path_ << ", " << context;
-        }
-        EXPECT_EQ(LeftOver(std::filesystem::path(path_).parent_path().string()), std::vector<std::string>())
-            << context;
-    }
-
-private:
-    std::string path_;
-    bool existed_;
-    std::string bytes_;
-};
 
 // Makes `path` a file of `bytes` bytes, which take no room where the file
 // system keeps holes (Wine's files are the Linux system's).

@@ -24,27 +24,6 @@
 
 namespace {
 
-// What became of a target: byte-identical when it existed, still absent
-// when it did not, and nothing left beside it.
-struct TargetState {
-    explicit TargetState(std::string path)
-        : path_(std::move(path)), existed_(FileExists(path_)), bytes_(existed_ ? ReadFileBytes(path_) : "") {}
-
-    void ExpectUntouched(const std::string& context) const {
-        EXPECT_EQ(FileExists(path_), existed_) << path_ << ", " << context;
-        if (existed_) {
-            EXPECT_EQ(ReadFileBytes(path_), bytes_) << path_ << ", " << context;
-        }
-        EXPECT_EQ(LeftOver(std::filesystem::path(path_).parent_path().string()), std::vector<std::string>())
-            << context;
-    }
-
-private:
-    std::string path_;
-    bool existed_;
-    std::string bytes_;
-};
-
 class ToolFailures : public ToolOnSample {
 protected:
     // A CSV file of the sample palette, exported by the tool.

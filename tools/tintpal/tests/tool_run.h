@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testsupport/temp_dir.h"
@@ -18,6 +19,16 @@
 #include <windows.h>
 #else
 #include <sys/wait.h>
+#endif
+
+// The address space of a program under AddressSanitizer is mostly its
+// shadow memory, which a limit of virtual memory leaves no room for.
+#if defined(__SANITIZE_ADDRESS__)
+#define TINTPAL_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TINTPAL_UNDER_ASAN 1
+#endif
 #endif
 
 inline std::string ToolPath() {
@@ -89,6 +100,27 @@ inline std::vector<std::string> LeftOver(const std::string& folder) {
     }
     return left;
 }
+
+// What became of a target: byte-identical when it existed, still absent
+// when it did not, and nothing left beside it.
+struct TargetState {
+    explicit TargetState(std::string path)
+        : path_(std::move(path)), existed_(FileExists(path_)), bytes_(existed_ ? ReadFileBytes(path_) : "") {}
+
+    void ExpectUntouched(const std::string& context) const {
+        EXPECT_EQ(FileExists(path_), existed_) << path_ << ", " << context;
+        if (existed_) {
+            EXPECT_EQ(ReadFileBytes(path_), bytes_) << path_ << ", " << context;
+        }
+        EXPECT_EQ(LeftOver(std::filesystem::path(path_).parent_path().string()), std::vector<std::string>())
+            << context;
+    }
+
+private:
+    std::string path_;
+    bool existed_;
+    std::string bytes_;
+};
 
 inline std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;

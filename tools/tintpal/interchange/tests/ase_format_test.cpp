@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "format_error.h"
+#include "interchange_fixtures.h"
 #include "lab_colour.h"
 #include "palette_names.h"
 #include "test_records.h"
@@ -241,16 +242,7 @@ TEST(AseFormat, NamesAreStoredTheLibrarysWay) {
     for (const auto& c : cases) {
         const std::string file = File({Colour(UnitsName(c.units), "RGB ", {0, 0, 0})});
         const ImportedPalette palette = ReadAse(file, "names.ase");
-        ASSERT_EQ(palette.records.size(), 1u) << c.stored;
-        const PR_PALETTE_RECORD_V3& record = palette.records[0];
-        EXPECT_EQ(NameOf(record), c.stored);
-        EXPECT_EQ(record.name[c.stored.size()], '\0') << c.stored;
-        EXPECT_EQ(palette.namesChanged, c.changed) << c.stored;
-        ASSERT_EQ(palette.warnings.size(), c.cut ? 1u : 0u) << c.stored;
-        if (c.cut) {
-            EXPECT_EQ(palette.warnings[0],
-                      "colour 1: the name is longer than 100 characters and was cut to \"" + c.stored + "\"");
-        }
+        ExpectNameStored(palette, c.stored, c.changed, c.cut, "colour 1");
     }
 }
 

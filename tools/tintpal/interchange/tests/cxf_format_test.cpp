@@ -556,15 +556,7 @@ TEST(CxfFormat, NamesAreStoredTheLibrarysWay) {
     };
     for (const auto& c : cases) {
         const ImportedPalette palette = ReadCxf(OtherCxf(LabObject(c.name, "50", "0", "0", c.tags)), "n.cxf");
-        ASSERT_EQ(palette.records.size(), 1u) << c.stored;
-        EXPECT_EQ(NameOf(palette.records[0]), c.stored);
-        EXPECT_EQ(palette.records[0].name[c.stored.size()], '\0') << c.stored;
-        EXPECT_EQ(palette.namesChanged, c.changed) << c.stored;
-        ASSERT_EQ(palette.warnings.size(), c.cut ? 1u : 0u) << c.stored;
-        if (c.cut) {
-            EXPECT_EQ(palette.warnings[0],
-                      "line 5: the name is longer than 100 characters and was cut to \"" + c.stored + "\"");
-        }
+        ExpectNameStored(palette, c.stored, c.changed, c.cut, "line 5");
     }
 }
 

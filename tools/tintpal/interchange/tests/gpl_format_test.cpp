@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "format_error.h"
+#include "interchange_fixtures.h"
 #include "palette_names.h"
 #include "test_records.h"
 #include "testsupport/temp_dir.h"
@@ -213,15 +214,7 @@ TEST(GplFormat, NamesAreStoredTheLibrarysWay) {
     };
     for (const auto& c : cases) {
         const ImportedPalette palette = ReadGpl("GIMP Palette\n1 2 3\t" + c.name + "\n", "names.gpl");
-        ASSERT_EQ(palette.records.size(), 1u) << c.stored;
-        EXPECT_EQ(NameOf(palette.records[0]), c.stored);
-        EXPECT_EQ(palette.records[0].name[c.stored.size()], '\0') << c.stored;
-        EXPECT_EQ(palette.namesChanged, c.changed) << c.stored;
-        ASSERT_EQ(palette.warnings.size(), c.cut ? 1u : 0u) << c.stored;
-        if (c.cut) {
-            EXPECT_EQ(palette.warnings[0],
-                      "line 2: the name is longer than 100 characters and was cut to \"" + c.stored + "\"");
-        }
+        ExpectNameStored(palette, c.stored, c.changed, c.cut, "line 2");
     }
 }
 

@@ -2,11 +2,14 @@
 // test the encodings.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "interchange.h"
+#include "palette_names.h"
 
 namespace tool {
 
@@ -61,6 +64,22 @@ inline ExportSelection TestSelection() {
 
 inline bool SameRecord(const PR_PALETTE_RECORD_V3& a, const PR_PALETTE_RECORD_V3& b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// What a reader made of one colour's name, stored as the library stores
+// names: `stored` and a terminator, `changed` names counted, and, when the
+// name was cut, the one warning that says so at `place`.
+inline void ExpectNameStored(const ImportedPalette& palette, const std::string& stored, int changed, bool cut,
+                             const std::string& place) {
+    ASSERT_EQ(palette.records.size(), 1u) << stored;
+    EXPECT_EQ(NameOf(palette.records[0]), stored);
+    EXPECT_EQ(palette.records[0].name[stored.size()], '\0') << stored;
+    EXPECT_EQ(palette.namesChanged, changed) << stored;
+    ASSERT_EQ(palette.warnings.size(), cut ? 1u : 0u) << stored;
+    if (cut) {
+        EXPECT_EQ(palette.warnings[0],
+                  place + ": the name is longer than 100 characters and was cut to \"" + stored + "\"");
+    }
 }
 
 }  // namespace tool

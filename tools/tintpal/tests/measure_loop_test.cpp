@@ -295,14 +295,13 @@ TEST_F(MeasureLoop, VerifyMatchesAnotherProgramsFileByNameAndListsWhatItCannot) 
     EXPECT_NE(shared.err.find("share the name 'Quarry Blue 140'"), std::string::npos) << shared.err;
 }
 
+TEST_F(MeasureLoop, ColverifyGivesTheSameDeltaE2000) {
 #ifdef _WIN32
-TEST_F(MeasureLoop, ColverifyGivesTheSameDeltaE2000) {
     GTEST_SKIP() << "colverify is ArgyllCMS's Linux program: the native build compares with it";
-}
 #else
-TEST_F(MeasureLoop, ColverifyGivesTheSameDeltaE2000) {
     if (std::system("command -v colverify >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "ArgyllCMS's colverify is not installed (Debian package argyll): not compared";
+#endif
     const std::string measured = dir_.File("measured.txt");
     WriteFileBytes(measured, Measured(Reference(), Small));
     const ToolRun argyll = RunCommand(dir_, "colverify -k -v2 \"" + reference_ + "\" \"" + measured + "\"");
@@ -328,6 +327,5 @@ TEST_F(MeasureLoop, ColverifyGivesTheSameDeltaE2000) {
     }
     RecordProperty("largest_difference_from_colverify", std::to_string(largest));
 }
-#endif
 
 }  // namespace

@@ -125,7 +125,9 @@ std::string ChromaPlane(const Verification& result) {
 // ΔE00 of each comparison, worst first, against the tolerance.
 std::string DeltaBars(const Verification& result) {
     const double width = 540, height = 260, left = 36, bottom = 24, top = 10;
-    double most = result.tolerance * 1.2;
+    // The scale reaches past the tolerance and the largest ΔE00, and never
+    // to nothing (a tolerance of 0, every measurement exact).
+    double most = std::max(result.tolerance * 1.2, 0.5);
     for (const Comparison& c : result.comparisons) most = std::max(most, c.deltaE00 * 1.05);
     const double plotWidth = width - left - 8, plotHeight = height - bottom - top;
     auto y = [&](double value) { return Number(top + plotHeight - value / most * plotHeight, 1); };

@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "cgats_reference.h"
 #include "cli_options.h"
 #include "commands.h"
 #include "counted.h"
 #include "failure.h"
-#include "format_error.h"
+#include "format_failure.h"
 #include "input_file.h"
 #include "lab_colour.h"
 #include "one_device.h"
@@ -35,15 +36,6 @@ struct VerifyOptions {
     SettingsFilter filter;
     double tolerance = 2.0;
 };
-
-template <typename Work>
-auto Failing(Work work) -> decltype(work()) {
-    try {
-        return work();
-    } catch (const FormatError& error) {
-        throw Failure(kFailed, error.what());
-    }
-}
 
 std::vector<MeasurementSet> ReadSets(const std::vector<std::string>& paths) {
     std::vector<MeasurementSet> sets;
@@ -104,6 +96,14 @@ void Verify(const VerifyOptions& options) {
     verified.candidates = Candidates(*palette, options, verified.sets);
     std::vector<std::string> notes, warnings;
     if (!options.targets.empty()) TakeLibraryTargets(options.targets, verified.candidates, notes, warnings);
+    for (const MeasurementSet& set : verified.sets) {
+        for (const auto& keyword : set.file.keywords) {
+            if (keyword.first == kTargetsKeyword && keyword.second != kRgbTargets && options.targets.empty())
+                warnings.push_back(
+                    set.name + ": its reference took the targets from " + keyword.second +
+                    ", and they are compared with the records' RGB: give --targets to use them");
+        }
+    }
     verified.result = Verify(verified.candidates, verified.sets, options.tolerance);
     Verification& result = verified.result;
     result.notes.insert(result.notes.begin(), notes.begin(), notes.end());

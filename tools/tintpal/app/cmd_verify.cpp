@@ -102,9 +102,8 @@ void AddVerifyCommand(CLI::App& app) {
         ->add_option("MEASUREMENTS", options->measurements,
                      "measurement files: CGATS (.ti3 among them), spotread logs or CxF3")
         ->required();
-    AddSettingsOptions(*command, options->filter, "Records",
-                       " of the records to verify (default: the print-out that our reference names, else "
-                       "every record)");
+    // Without them: the print-out that our reference names, else every record.
+    AddSettingsOptions(*command, options->filter, "Records", " of the records to verify");
     command->add_option("--targets", options->targets,
                         "the target colours by name from this CxF3, CGATS or ASE file (default: each "
                         "record's RGB as sRGB)");

@@ -70,6 +70,21 @@ protected:
     }
     static Json BodyOf(const httplib::Result& result) { return Json::parse(result->body); }
 
+    // The record at `index` now, with the revision of the view.
+    Json RecordAt(int index) {
+        Json window = BodyOf(Get("/api/records?limit=1&offset=" + std::to_string(index)));
+        Json record = window["records"].at(0);
+        record["revision"] = window["revision"];
+        return record;
+    }
+    // A write to the record at `index`, from a view drawn now.
+    httplib::Result Write(const std::string& method, int index, const std::string& suffix = "",
+                          Json body = Json::object()) {
+        const Json record = RecordAt(index);
+        body["revision"] = record["revision"];
+        return Send(method, "/api/records/" + std::to_string(record["id"].get<long long>()) + suffix, body);
+    }
+
     CTintmatchPalette OnDisk() {
         CTintmatchPalette palette;
         std::string path = path_;
@@ -114,24 +129,24 @@ TEST_F(ServeApi, RefusesWhatItMustAndNamesWhy) {
         {"body too large", "POST", "/api/ask", RefusalCase::header, "application/json", large, "", 413,
          "1 MiB"},
         {"nothing there", "GET", "/api/nothing", RefusalCase::cookie, "", "", "", 404, "/api/nothing"},
-        {"no such record", "GET", "/api/records/301", RefusalCase::cookie, "", "", "", 404, "301"},
+        {"no such record", "GET", "/api/records/302", RefusalCase::cookie, "", "", "", 404, "302"},
         {"body not JSON", "POST", "/api/ask", RefusalCase::header, "application/json", "{", "", 400, "JSON"},
         {"bad filter", "GET", "/api/records?printer=256", RefusalCase::cookie, "", "", "", 400, "printer"},
         {"bad offset", "GET", "/api/records?offset=-1", RefusalCase::cookie, "", "", "", 400, "offset"},
-        {"rgb out of range", "PATCH", "/api/records/0", RefusalCase::header, "application/json",
-         R"({"rgb": [1, 2, 256]})", "", 400, "rgb"},
-        {"rgb too short", "PATCH", "/api/records/0", RefusalCase::header, "application/json",
-         R"({"rgb": [1, 2]})", "", 400, "rgb"},
-        {"ink amount not a number", "PATCH", "/api/records/0", RefusalCase::header, "application/json",
-         R"({"output": [1, 2, 3, 4, 5, 6, 7, "8"]})", "", 400, "output"},
-        {"name not text", "PATCH", "/api/records/0", RefusalCase::header, "application/json",
-         R"({"name": 5})", "", 400, "name"},
-        {"name beyond Windows-1252", "PATCH", "/api/records/0", RefusalCase::header, "application/json",
-         R"({"name": "\u4e2d"})", "", 400, "name"},
-        {"name too long", "PATCH", "/api/records/0", RefusalCase::header, "application/json",
-         R"({"name": ")" + std::string(105, 'n') + "\"}", "", 400, "name"},
-        {"unknown field", "PATCH", "/api/records/0", RefusalCase::header, "application/json",
-         R"({"colour": 1})", "", 400, "colour"},
+        {"rgb out of range", "PATCH", "/api/records/1", RefusalCase::header, "application/json",
+         R"({"revision": 0, "rgb": [1, 2, 256]})", "", 400, "rgb"},
+        {"rgb too short", "PATCH", "/api/records/1", RefusalCase::header, "application/json",
+         R"({"revision": 0, "rgb": [1, 2]})", "", 400, "rgb"},
+        {"ink amount not a number", "PATCH", "/api/records/1", RefusalCase::header, "application/json",
+         R"({"revision": 0, "output": [1, 2, 3, 4, 5, 6, 7, "8"]})", "", 400, "output"},
+        {"name not text", "PATCH", "/api/records/1", RefusalCase::header, "application/json",
+         R"({"revision": 0, "name": 5})", "", 400, "name"},
+        {"name beyond Windows-1252", "PATCH", "/api/records/1", RefusalCase::header, "application/json",
+         R"({"revision": 0, "name": "\u4e2d"})", "", 400, "name"},
+        {"name too long", "PATCH", "/api/records/1", RefusalCase::header, "application/json",
+         R"({"revision": 0, "name": ")" + std::string(105, 'n') + "\"}", "", 400, "name"},
+        {"unknown field", "PATCH", "/api/records/1", RefusalCase::header, "application/json",
+         R"({"revision": 0, "colour": 1})", "", 400, "colour"},
         {"bad colour", "POST", "/api/ask", RefusalCase::header, "application/json", R"({"colour": "#12"})",
          "", 400, "colour"},
         {"bad device", "POST", "/api/ask", RefusalCase::header, "application/json",
@@ -139,7 +154,7 @@ TEST_F(ServeApi, RefusesWhatItMustAndNamesWhy) {
         {"unknown format", "POST", "/api/download", RefusalCase::header, "application/json",
          R"({"format": "xyz"})", "", 400, "format"},
         {"record beyond the palette", "POST", "/api/download", RefusalCase::header, "application/json",
-         R"({"format": "csv", "records": [301]})", "", 400, "records"},
+         R"({"format": "csv", "records": [302]})", "", 400, "records"},
     };
     const std::string before = ReadFileBytes(path_);
     for (const RefusalCase& c : cases) {
@@ -234,8 +249,7 @@ TEST_F(ServeApi, AskingSeesUnsavedEditsAndUndoTakesThemBack) {
     Json before = BodyOf(Send("POST", "/api/ask", question));
     EXPECT_FALSE(before["lookup"]["found"]);
 
-    Json edited =
-        BodyOf(Send("PATCH", "/api/records/7", {{"rgb", {1, 2, 3}}, {"output", {9, 8, 7, 6, 5, 4, 3, 2}}}));
+    Json edited = BodyOf(Write("PATCH", 7, "", {{"rgb", {1, 2, 3}}, {"output", {9, 8, 7, 6, 5, 4, 3, 2}}}));
     EXPECT_TRUE(edited["edited"]);
     Json after = BodyOf(Send("POST", "/api/ask", question));
     ASSERT_TRUE(after["lookup"]["found"]);
@@ -249,10 +263,10 @@ TEST_F(ServeApi, AskingSeesUnsavedEditsAndUndoTakesThemBack) {
     Json added = BodyOf(Send("POST", "/api/records", {{"name", "Added"}, {"rgb", {4, 5, 6}}}));
     EXPECT_EQ(added["index"], 301);
     EXPECT_EQ(added["type"], 2);
-    Json copy = BodyOf(Send("POST", "/api/records/0/duplicate", Json::object()));
+    Json copy = BodyOf(Write("POST", 0, "/duplicate"));
     EXPECT_EQ(copy["index"], 1);
-    EXPECT_EQ(copy["name"], BodyOf(Get("/api/records/0"))["name"]);
-    ASSERT_EQ(Send("DELETE", "/api/records/5", Json::object())->status, 200);
+    EXPECT_EQ(copy["name"], RecordAt(0)["name"]);
+    ASSERT_EQ(Write("DELETE", 5)->status, 200);
     EXPECT_EQ(BodyOf(Get("/api/palette"))["unsaved_edits"], 4);
     for (int undo = 0; undo < 4; ++undo)
         EXPECT_TRUE(BodyOf(Send("POST", "/api/undo", Json::object()))["undone"]);
@@ -260,7 +274,7 @@ TEST_F(ServeApi, AskingSeesUnsavedEditsAndUndoTakesThemBack) {
     CTintmatchPalette disk = OnDisk();
     Json summary = BodyOf(Get("/api/palette"));
     EXPECT_EQ(summary["count"], disk.GetSize());
-    EXPECT_EQ(BodyOf(Get("/api/records/7"))["rgb"], Json::array({disk[7].red, disk[7].green, disk[7].blue}));
+    EXPECT_EQ(RecordAt(7)["rgb"], Json::array({disk[7].red, disk[7].green, disk[7].blue}));
     EXPECT_FALSE(BodyOf(Send("POST", "/api/ask", question))["lookup"]["found"]);
 
     // A Lab colour asks the lookup for the sRGB colour nearest to it.
@@ -271,10 +285,8 @@ TEST_F(ServeApi, AskingSeesUnsavedEditsAndUndoTakesThemBack) {
 
 TEST_F(ServeApi, SavesThroughTheWriterAndTheLibraryReadsItBack) {
     // A name in UTF-8 on the page is Windows-1252 in the file.
-    ASSERT_EQ(
-        Send("PATCH", "/api/records/3", {{"name", "Saved Bl\u00fc \u20ac"}, {"rgb", {10, 20, 30}}})->status,
-        200);
-    ASSERT_EQ(Send("DELETE", "/api/records/0", Json::object())->status, 200);
+    ASSERT_EQ(Write("PATCH", 3, "", {{"name", "Saved Bl\u00fc \u20ac"}, {"rgb", {10, 20, 30}}})->status, 200);
+    ASSERT_EQ(Write("DELETE", 0)->status, 200);
     httplib::Result saved = Send("POST", "/api/save", Json::object());
     ASSERT_TRUE(saved);
     ASSERT_EQ(saved->status, 200) << saved->body;
@@ -289,7 +301,7 @@ TEST_F(ServeApi, SavesThroughTheWriterAndTheLibraryReadsItBack) {
 }
 
 TEST_F(ServeApi, RefusesToSaveOverAFileChangedOnDisk) {
-    ASSERT_EQ(Send("PATCH", "/api/records/3", {{"name", "Mine"}})->status, 200);
+    ASSERT_EQ(Write("PATCH", 3, "", {{"name", "Mine"}})->status, 200);
     // Another program writes the file: one record fewer.
     CTintmatchPalette other = OnDisk();
     other.RemoveAt(0);
@@ -320,7 +332,7 @@ TEST_F(ServeApi, WarnsBeforeALegacyLayoutLosesAnEdit) {
     ASSERT_EQ(BodyOf(Get("/api/palette"))["layout"], "2K1");
     // 2K1 keeps no ink amounts beyond the first channels: an edit of the
     // last one cannot be kept.
-    ASSERT_EQ(Send("PATCH", "/api/records/0", {{"output", {1, 2, 3, 4, 5, 6, 7, 8}}})->status, 200);
+    ASSERT_EQ(Write("PATCH", 0, "", {{"output", {1, 2, 3, 4, 5, 6, 7, 8}}})->status, 200);
     const std::string before = ReadFileBytes(path_);
     httplib::Result warned = Send("POST", "/api/save", Json::object());
     ASSERT_TRUE(warned);
@@ -372,7 +384,7 @@ TEST_F(ServeApi, DownloadsAreTheToolsOwnFiles) {
     ToolRun ink4 = Tool(dir_, {"list", path_, "--ink", "4", "--format", "json"});
     ASSERT_EQ(ink4.exitCode, 0) << ink4.err;
     Json indexes = Json::array();
-    for (const Json& record : Json::parse(ink4.out)) indexes.push_back(record["index"]);
+    for (const Json& record : Json::parse(ink4.out)) indexes.push_back(RecordAt(record["index"])["id"]);
     for (const char* format : {"ase", "gpl", "cxf", "icc"}) {
         SCOPED_TRACE(format);
         const std::string file = dir_.File(std::string("ink4.") + format);

@@ -1,5 +1,7 @@
 #include "file_routes.h"
 
+#include <httplib.h>
+
 #include "palette_summary.h"
 #include "route_support.h"
 

@@ -1,5 +1,7 @@
 #include "palette_summary.h"
 
+#include <httplib.h>
+
 #include <map>
 
 #include "colour_answers.h"

@@ -3,6 +3,9 @@
 // the unsaved edits, the journal waiting and what this build offers.
 #pragma once
 
+// Before the system headers that tintpal.h brings in (winsock2.h first).
+#include <httplib.h>
+
 #include "palette_problems.h"
 #include "route_support.h"
 

@@ -1,5 +1,7 @@
 #include "record_routes.h"
 
+#include <httplib.h>
+
 #include "palette_names.h"
 #include "record_json.h"
 #include "route_support.h"

@@ -1,5 +1,7 @@
 #include "route_support.h"
 
+#include <httplib.h>
+
 #include <algorithm>
 #include <cctype>
 

@@ -241,6 +241,23 @@ TEST_F(MeasureLoop, TargetsComeFromALibraryByNameAndTheRestFromRgb) {
         << without.err;
 }
 
+TEST_F(MeasureLoop, OurCxfIsALibraryOfTargetsAndAMeasurementFile) {
+    // Our CxF3 holds each record's Lab, that of its RGB: as a library it
+    // gives the reference the targets of the records' RGB, and as
+    // measurements it matches every record by name at no difference.
+    const std::string cxf = dir_.File("ink4.cxf");
+    ASSERT_EQ(Tool(dir_, {"export", palette_, cxf, "--ink", "4"}).exitCode, 0);
+    const CgatsText plain = ParseCgatsText(Reference()),
+                    fromCxf = ParseCgatsText(Reference({"--targets", cxf}));
+    EXPECT_EQ(fromCxf.rows, plain.rows);
+    const ToolRun run = Tool(dir_, {"verify", palette_, cxf, "--ink", "4", "--format", "json"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const Json result = Json::parse(run.out);
+    EXPECT_EQ(result["summary"]["measurements"], 71);
+    EXPECT_LT(result["summary"]["largest"].get<double>(), 1e-3);
+    EXPECT_EQ(result["comparisons"][0]["matched_by"], "name");
+}
+
 TEST_F(MeasureLoop, VerifyMatchesOurReferenceBySampleIdInEveryOutput) {
     const std::string measured = dir_.File("measured.txt"), report = dir_.File("report.html");
     WriteFileBytes(measured, Measured(Reference(), LargeEveryTenth));

@@ -39,10 +39,23 @@ bool IsXml(const std::string& bytes) {
     return first != std::string::npos && bytes[first] == '<';
 }
 
+// Values far out of range (XYZ of 1e300) can compute to an infinite CIELAB:
+// such a sample is named unusable.
+MeasurementFile WithFiniteColours(MeasurementFile file) {
+    for (MeasuredSample& sample : file.samples) {
+        if (sample.lab && std::isfinite(sample.lab->L) && std::isfinite(sample.lab->a) &&
+            std::isfinite(sample.lab->b))
+            continue;
+        if (sample.lab) sample.unusable = "its colour gives no finite CIELAB";
+        sample.lab.reset();
+    }
+    return file;
+}
+
 }  // namespace
 
 MeasurementFile ReadMeasurements(const std::string& bytes, const std::string& name) {
-    if (IsXml(bytes)) return ReadCxfMeasurements(bytes, name);
+    if (IsXml(bytes)) return WithFiniteColours(ReadCxfMeasurements(bytes, name));
     // Text that is not UTF-8 is Windows-1252, as older programs write it; a
     // byte order mark is no part of the first line.
     const bool utf8 = IsUtf8(bytes);
@@ -52,7 +65,7 @@ MeasurementFile ReadMeasurements(const std::string& bytes, const std::string& na
     MeasurementFile file =
         IsSpotreadOutput(text) ? ReadSpotreadLog(text, name) : ReadCgatsMeasurements(text, name);
     if (!utf8) file.notes.insert(file.notes.begin(), "it is not UTF-8: it is read as Windows-1252");
-    return file;
+    return WithFiniteColours(std::move(file));
 }
 
 }  // namespace tool

@@ -268,19 +268,22 @@ TEST(CgatsWriter, WritesWhatTheReaderReadsBack) {
     table.fields = {"SAMPLE_ID", "SAMPLE_NAME", "LAB_L", "LAB_A", "LAB_B"};
     table.rows = {{"1", "Red 12", "50.5", "-3", "7"},
                   {"2", "", "1", "2", "3"},
-                  {"3", "two\r\nlines #x", "0", "0", "0"}};
+                  {"3", "two\r\nlines #x", "0", "0", "0"},
+                  {"END_DATA", "", "0", "0", "0"}};
     const std::string text = WriteCgats(table);
     EXPECT_EQ(text,
               "CGATS.17\nORIGINATOR \"tintpal\"\nKEYWORD \"TINTPAL_PALETTE\"\nTINTPAL_PALETTE \"my "
               "\"\"best\"\".pal\"\n"
               "KEYWORD \"COUNT\"\nCOUNT 3\nNUMBER_OF_FIELDS 5\nBEGIN_DATA_FORMAT\n"
-              "SAMPLE_ID SAMPLE_NAME LAB_L LAB_A LAB_B\nEND_DATA_FORMAT\nNUMBER_OF_SETS 3\nBEGIN_DATA\n"
-              "1 \"Red 12\" 50.5 -3 7\n2 \"\" 1 2 3\n3 \"two  lines #x\" 0 0 0\nEND_DATA\n");
+              "SAMPLE_ID SAMPLE_NAME LAB_L LAB_A LAB_B\nEND_DATA_FORMAT\nNUMBER_OF_SETS 4\nBEGIN_DATA\n"
+              "1 \"Red 12\" 50.5 -3 7\n2 \"\" 1 2 3\n3 \"two  lines #x\" 0 0 0\n\"END_DATA\" \"\" 0 0 "
+              "0\nEND_DATA\n");
     const MeasurementFile read = ReadMeasurements(text, "ours.txt");
     ASSERT_EQ(read.keywords.size(), 3u);
     EXPECT_EQ(read.keywords[1].second, "my \"best\".pal");
-    ASSERT_EQ(read.samples.size(), 3u);
+    ASSERT_EQ(read.samples.size(), 4u);
     EXPECT_EQ(read.samples[0].sampleName, "Red 12");
+    EXPECT_EQ(read.samples[3].sampleId, "END_DATA");
     EXPECT_EQ(read.samples[2].sampleName, "two  lines #x");
     ExpectLab(read.samples[0], 50.5, -3, 7);
 }

@@ -11,7 +11,10 @@ namespace tool {
 
 std::optional<double> NumberOf(const std::string& text) {
     double value = 0;
-    const char* begin = text.data() + (!text.empty() && text[0] == '+' ? 1 : 0);
+    // from_chars takes no '+', which CGATS writers may put before a number.
+    const bool plus = !text.empty() && text[0] == '+';
+    if (plus && text.size() > 1 && text[1] == '-') return std::nullopt;
+    const char* begin = text.data() + (plus ? 1 : 0);
     const auto result = std::from_chars(begin, text.data() + text.size(), value);
     if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size() ||
         !std::isfinite(value))

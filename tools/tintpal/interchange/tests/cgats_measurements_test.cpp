@@ -70,9 +70,9 @@ TEST(CgatsMeasurements, ReadsFieldsByNameInAnyOrderQuotedOrNot) {
 TEST(CgatsMeasurements, KeepsEveryRowAndNamesAnUnusableValue) {
     const std::string file =
         "CGATS.17\nBEGIN_DATA_FORMAT\nSAMPLE_NAME LAB_L LAB_A LAB_B\nEND_DATA_FORMAT\nBEGIN_DATA\n"
-        "one 50 0 0\ntwo n/a 0 0\nthree 50 \"\" 0\nfour 50 0 1e999\nfive 40 1 2\nEND_DATA\n";
+        "one 50 0 0\ntwo n/a 0 0\nthree 50 \"\" 0\nfour 50 0 1e999\nfive 40 +1 2\nsix 40 +-1 2\nEND_DATA\n";
     const MeasurementFile read = ReadMeasurements(file, "m.txt");
-    ASSERT_EQ(read.samples.size(), 5u);
+    ASSERT_EQ(read.samples.size(), 6u);
     EXPECT_TRUE(read.samples[0].lab);
     EXPECT_FALSE(read.samples[1].lab);
     EXPECT_EQ(read.samples[1].unusable, "LAB_L is \"n/a\", not a number");
@@ -80,6 +80,7 @@ TEST(CgatsMeasurements, KeepsEveryRowAndNamesAnUnusableValue) {
     EXPECT_EQ(read.samples[3].unusable, "LAB_B is \"1e999\", not a number");
     EXPECT_EQ(read.samples[3].line, 9);
     ExpectLab(read.samples[4], 40, 1, 2);
+    EXPECT_EQ(read.samples[5].unusable, "LAB_A is \"+-1\", not a number");
 }
 
 TEST(CgatsMeasurements, RefusesWhatIsNotCgatsWithItsLine) {
@@ -147,6 +148,11 @@ TEST(CgatsMeasurements, TurnsXyzIntoLabD50UnderItsWhite) {
                              "white 95.047 100 108.883\nEND_DATA\n",
                          "m.txt");
     ExpectLab(d65.samples.at(0), 100, 0, 0, 1e-3);
+    // A display's absolute XYZ (cd/m²) is relative to no white.
+    const MeasurementFile absolute = ReadMeasurements(
+        "CTI3\nNORMALIZED_TO_Y_100 \"NO\"\n" + format + "1 35.7 40.2 53.9\nEND_DATA\n", "m.ti3");
+    EXPECT_EQ(absolute.samples.at(0).unusable,
+              "its XYZ is absolute (NORMALIZED_TO_Y_100 is NO), not relative to a white");
     ASSERT_EQ(d65.notes.size(), 1u);
     EXPECT_EQ(d65.notes[0],
               "1 sample has XYZ (Y = 100 for the white of ILLUMINANT_WHITE_POINT_XYZ), turned into CIELAB "

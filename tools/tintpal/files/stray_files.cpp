@@ -1,0 +1,47 @@
+#include "stray_files.h"
+
+#include <filesystem>
+
+#include "file_access.h"
+#include "processes.h"
+#include "scratch_folder.h"
+#include "system_path.h"
+
+namespace fs = std::filesystem;
+
+namespace tool {
+namespace {
+
+bool LeftByEndedRun(unsigned long maker, const fs::path& path) {
+    return maker != 0 && maker != CurrentProcessId() && !ProcessRuns(maker) && OwnedByUser(Utf8Path(path));
+}
+
+}  // namespace
+
+StraysRemoved RemoveStrays(const std::string& palettePath) {
+    StraysRemoved removed;
+    std::error_code error;
+    const fs::path palette = FsPath(palettePath);
+    const std::string target = Utf8Path(palette.filename());
+    const fs::path folder = palette.has_parent_path() ? palette.parent_path() : fs::path(".");
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        const unsigned long maker = tintpal::TemporaryFileMaker(target, Utf8Path(entry->path().filename()));
+        std::error_code ignored;
+        if (entry->is_regular_file(ignored) && LeftByEndedRun(maker, entry->path()) &&
+            fs::remove(entry->path(), ignored))
+            ++removed.files;
+    }
+    const fs::path temporary = fs::temp_directory_path(error);
+    if (error) return removed;
+    for (fs::directory_iterator entry(temporary, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const unsigned long maker = ScratchFolderMaker(Utf8Path(entry->path().filename()));
+        std::error_code ignored;
+        if (entry->is_directory(ignored) && !entry->is_symlink(ignored) &&
+            LeftByEndedRun(maker, entry->path()) && fs::remove_all(entry->path(), ignored) > 0)
+            ++removed.folders;
+    }
+    return removed;
+}
+
+}  // namespace tool

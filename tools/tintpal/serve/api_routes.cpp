@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -35,8 +34,6 @@ using Json = nlohmann::ordered_json;
 // Records sent in one answer at most: the page asks for what it shows.
 const int kMostRecordsAnswered = 2000;
 const int kMostMatches = 50;
-// Where the page's file takes the session's token.
-const char kTokenMark[] = "@TOKEN@";
 
 // A request that cannot be served as asked; the handler answers it as an error.
 struct Refusal {
@@ -380,15 +377,12 @@ httplib::Server::Handler Locked(PaletteSession& session, Handler handler) {
 
 }  // namespace
 
-void AddRoutes(httplib::Server& server, PaletteSession& session, const std::string& token) {
-    server.Get("/(|app\\.js|app\\.css)",
-               [token](const httplib::Request& request, httplib::Response& response) {
-                   const PageAsset* asset = FindPageAsset(request.path);
-                   std::string text(reinterpret_cast<const char*>(asset->bytes), asset->size);
-                   const size_t mark = text.find(kTokenMark);
-                   if (mark != std::string::npos) text.replace(mark, std::strlen(kTokenMark), token);
-                   response.set_content(text, asset->contentType);
-               });
+void AddRoutes(httplib::Server& server, PaletteSession& session) {
+    server.Get("/(|app\\.js|app\\.css|favicon\\.svg)", [](const httplib::Request& request,
+                                                          httplib::Response& response) {
+        const PageAsset* asset = FindPageAsset(request.path);
+        response.set_content(reinterpret_cast<const char*>(asset->bytes), asset->size, asset->contentType);
+    });
     server.Get("/api/groups",
                Locked(session, [&session](const httplib::Request& request, httplib::Response& response) {
                    Answer(response, Groups(session, request));

@@ -1,23 +1,45 @@
 // What the web page's server asks of the system: random bytes for its
-// token, the default browser, a request to stop and a port of its own.
-// Linux implements them in the *_linux.cpp files, Windows in the
-// *_windows.cpp files (BCryptGenRandom, ShellExecute, a console control
-// handler).
+// token, the default browser, a request to stop, a port of its own and the
+// socket calls of its connections. Linux implements them in the *_linux.cpp
+// files, Windows in the *_windows.cpp files (BCryptGenRandom, ShellExecute,
+// a console control handler, Winsock).
 #pragma once
+
+#include <httplib.h>
 
 #include <cstddef>
 #include <memory>
 #include <string>
 
-namespace httplib {
-class Server;
-}
-
 namespace platform {
 
 // Makes each port that `server` binds its own: a port that another server
-// holds is refused, never shared.
-void BindPortsExclusively(httplib::Server& server);
+// holds is refused, never shared. `listening` learns the socket that it
+// binds, before it is bound.
+void BindPortsExclusively(httplib::Server& server, socket_t* listening);
+
+// Lets the system queue at least `backlog` connections on a listening
+// socket. Linux takes a second listen; Windows keeps the first one's,
+// which the build sets (CPPHTTPLIB_LISTEN_BACKLOG).
+void WidenBacklog(socket_t listening, int backlog);
+
+// A connection's socket calls. Each wait gives up after `milliseconds`.
+enum class SocketWait { ready, timeout, failed };
+SocketWait WaitToRead(socket_t socket, int milliseconds);
+SocketWait WaitToWrite(socket_t socket, int milliseconds);
+// As recv and send: the bytes moved, 0 at the peer's end, -1 on failure.
+long ReceiveSome(socket_t socket, char* bytes, size_t count);
+long SendSome(socket_t socket, const char* bytes, size_t count);
+// Answers go out at once rather than waiting for the peer's acknowledgement.
+void SendAtOnce(socket_t socket);
+// Makes every read of the socket end, now and later; writes go on.
+void EndReceiving(socket_t socket);
+// Tells the peer that nothing more comes; reads go on.
+void EndSending(socket_t socket);
+void CloseSocket(socket_t socket);
+// The address and port of either end; "" and -1 when unknown.
+void PeerAddress(socket_t socket, std::string& address, int& port);
+void LocalAddress(socket_t socket, std::string& address, int& port);
 
 // Fills `bytes` from the system's source of cryptographic randomness; false
 // when it cannot.

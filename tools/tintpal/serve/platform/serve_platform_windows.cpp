@@ -1,6 +1,8 @@
 // The web page server's system calls on Windows: BCryptGenRandom for the
 // token, ShellExecuteW for the browser, a console control handler for the
-// requests to stop.
+// requests to stop, Winsock for the connections.
+#include <winsock2.h>
+// After winsock2.h, which must come before it.
 #include <windows.h>
 // After windows.h, which declares the types these use.
 #include <bcrypt.h>
@@ -103,5 +105,44 @@ StopRequests::~StopRequests() {
 void StopRequests::Wait() { WaitForSingleObject(state_->stopped.get(), INFINITE); }
 
 void StopRequests::Request() { SetEvent(state_->stopped.get()); }
+
+namespace {
+
+SocketWait WaitFor(socket_t socket, short events, int milliseconds) {
+    WSAPOLLFD watched = {};
+    watched.fd = socket;
+    watched.events = events;
+    const int ready = WSAPoll(&watched, 1, milliseconds);
+    if (ready < 0) return SocketWait::failed;
+    return ready == 0 ? SocketWait::timeout : SocketWait::ready;
+}
+
+}  // namespace
+
+SocketWait WaitToRead(socket_t socket, int milliseconds) { return WaitFor(socket, POLLRDNORM, milliseconds); }
+
+SocketWait WaitToWrite(socket_t socket, int milliseconds) {
+    return WaitFor(socket, POLLWRNORM, milliseconds);
+}
+
+long ReceiveSome(socket_t socket, char* bytes, size_t count) { return recv(socket, bytes, Part(count), 0); }
+
+long SendSome(socket_t socket, const char* bytes, size_t count) {
+    return send(socket, bytes, Part(count), 0);
+}
+
+void SendAtOnce(socket_t socket) {
+    BOOL yes = TRUE;
+    setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&yes), sizeof yes);
+}
+
+void EndReceiving(socket_t socket) { shutdown(socket, SD_RECEIVE); }
+
+void EndSending(socket_t socket) { shutdown(socket, SD_SEND); }
+
+void CloseSocket(socket_t socket) {
+    shutdown(socket, SD_BOTH);
+    closesocket(socket);
+}
 
 }  // namespace platform

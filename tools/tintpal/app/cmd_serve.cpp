@@ -39,6 +39,7 @@ void Serve(const ServeOptions& options, bool open) {
                   "tintpal: note: removed what killed runs left: %d temporary file(s) beside %s, %d "
                   "working folder(s)\n",
                   strays.files, options.path.c_str(), strays.folders);
+        std::fflush(stderr);  // a pipe's stream on Windows is buffered
     }
     PaletteServer server(options);
     if (options.address != "127.0.0.1") {

@@ -12,6 +12,14 @@ namespace fs = std::filesystem;
 namespace tool {
 namespace {
 
+// Removes what was found; true when it is gone (libstdc++ on Windows can
+// answer false for a file that it did remove).
+bool Removed(const fs::path& path) {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+    return !fs::exists(fs::symlink_status(path, ignored));
+}
+
 bool LeftByEndedRun(unsigned long maker, const fs::path& path) {
     return maker != 0 && maker != CurrentProcessId() && !ProcessRuns(maker) && OwnedByUser(Utf8Path(path));
 }
@@ -27,8 +35,7 @@ StraysRemoved RemoveStrays(const std::string& palettePath) {
     for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
         const unsigned long maker = tintpal::TemporaryFileMaker(target, Utf8Path(entry->path().filename()));
         std::error_code ignored;
-        if (entry->is_regular_file(ignored) && LeftByEndedRun(maker, entry->path()) &&
-            fs::remove(entry->path(), ignored))
+        if (entry->is_regular_file(ignored) && LeftByEndedRun(maker, entry->path()) && Removed(entry->path()))
             ++removed.files;
     }
     const fs::path temporary = fs::temp_directory_path(error);
@@ -38,7 +45,7 @@ StraysRemoved RemoveStrays(const std::string& palettePath) {
         const unsigned long maker = ScratchFolderMaker(Utf8Path(entry->path().filename()));
         std::error_code ignored;
         if (entry->is_directory(ignored) && !entry->is_symlink(ignored) &&
-            LeftByEndedRun(maker, entry->path()) && fs::remove_all(entry->path(), ignored) > 0)
+            LeftByEndedRun(maker, entry->path()) && Removed(entry->path()))
             ++removed.folders;
     }
     return removed;

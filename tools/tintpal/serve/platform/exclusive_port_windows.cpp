@@ -1,11 +1,13 @@
+#include <httplib.h>
+
 #include "serve_platform.h"
 
 namespace platform {
 
 // The library's default on Windows binds a port exclusively
 // (SO_EXCLUSIVEADDRUSE); it is kept.
-void BindPortsExclusively(httplib::Server& server, socket_t* listening) {
-    server.set_socket_options([listening](socket_t socket) {
+void BindPortsExclusively(httplib::Server& server, Socket* listening) {
+    server.set_socket_options([listening](Socket socket) {
         httplib::default_socket_options(socket);
         *listening = socket;
     });
@@ -13,6 +15,6 @@ void BindPortsExclusively(httplib::Server& server, socket_t* listening) {
 
 // A second listen on Windows keeps the first one's queue, which the build
 // makes long enough (CPPHTTPLIB_LISTEN_BACKLOG in tools/tintpal/CMakeLists.txt).
-void WidenBacklog(socket_t, int) {}
+void WidenBacklog(Socket, int) {}
 
 }  // namespace platform

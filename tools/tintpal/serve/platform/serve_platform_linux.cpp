@@ -1,3 +1,4 @@
+#include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <signal.h>
@@ -68,7 +69,7 @@ void StopRequests::Request() { kill(getpid(), SIGTERM); }
 
 namespace {
 
-SocketWait WaitFor(socket_t socket, short events, int milliseconds) {
+SocketWait WaitFor(Socket socket, short events, int milliseconds) {
     pollfd watched = {socket, events, 0};
     const int ready = poll(&watched, 1, milliseconds);
     if (ready < 0) return errno == EINTR ? SocketWait::timeout : SocketWait::failed;
@@ -77,27 +78,27 @@ SocketWait WaitFor(socket_t socket, short events, int milliseconds) {
 
 }  // namespace
 
-SocketWait WaitToRead(socket_t socket, int milliseconds) { return WaitFor(socket, POLLIN, milliseconds); }
+SocketWait WaitToRead(Socket socket, int milliseconds) { return WaitFor(socket, POLLIN, milliseconds); }
 
-SocketWait WaitToWrite(socket_t socket, int milliseconds) { return WaitFor(socket, POLLOUT, milliseconds); }
+SocketWait WaitToWrite(Socket socket, int milliseconds) { return WaitFor(socket, POLLOUT, milliseconds); }
 
-long ReceiveSome(socket_t socket, char* bytes, size_t count) { return recv(socket, bytes, count, 0); }
+long ReceiveSome(Socket socket, char* bytes, size_t count) { return recv(socket, bytes, count, 0); }
 
 // MSG_NOSIGNAL: a peer gone is a failed write, not a SIGPIPE.
-long SendSome(socket_t socket, const char* bytes, size_t count) {
+long SendSome(Socket socket, const char* bytes, size_t count) {
     return send(socket, bytes, count, MSG_NOSIGNAL);
 }
 
-void SendAtOnce(socket_t socket) {
+void SendAtOnce(Socket socket) {
     int yes = 1;
     setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
 }
 
-void EndReceiving(socket_t socket) { shutdown(socket, SHUT_RD); }
+void EndReceiving(Socket socket) { shutdown(socket, SHUT_RD); }
 
-void EndSending(socket_t socket) { shutdown(socket, SHUT_WR); }
+void EndSending(Socket socket) { shutdown(socket, SHUT_WR); }
 
-void CloseSocket(socket_t socket) {
+void CloseSocket(Socket socket) {
     shutdown(socket, SHUT_RDWR);
     close(socket);
 }

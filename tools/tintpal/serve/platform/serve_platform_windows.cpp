@@ -108,7 +108,7 @@ void StopRequests::Request() { SetEvent(state_->stopped.get()); }
 
 namespace {
 
-SocketWait WaitFor(socket_t socket, short events, int milliseconds) {
+SocketWait WaitFor(Socket socket, short events, int milliseconds) {
     WSAPOLLFD watched = {};
     watched.fd = socket;
     watched.events = events;
@@ -117,30 +117,29 @@ SocketWait WaitFor(socket_t socket, short events, int milliseconds) {
     return ready == 0 ? SocketWait::timeout : SocketWait::ready;
 }
 
+// Winsock moves at most INT_MAX bytes a call.
+int Part(size_t count) { return count > INT_MAX ? INT_MAX : static_cast<int>(count); }
+
 }  // namespace
 
-SocketWait WaitToRead(socket_t socket, int milliseconds) { return WaitFor(socket, POLLRDNORM, milliseconds); }
+SocketWait WaitToRead(Socket socket, int milliseconds) { return WaitFor(socket, POLLRDNORM, milliseconds); }
 
-SocketWait WaitToWrite(socket_t socket, int milliseconds) {
-    return WaitFor(socket, POLLWRNORM, milliseconds);
-}
+SocketWait WaitToWrite(Socket socket, int milliseconds) { return WaitFor(socket, POLLWRNORM, milliseconds); }
 
-long ReceiveSome(socket_t socket, char* bytes, size_t count) { return recv(socket, bytes, Part(count), 0); }
+long ReceiveSome(Socket socket, char* bytes, size_t count) { return recv(socket, bytes, Part(count), 0); }
 
-long SendSome(socket_t socket, const char* bytes, size_t count) {
-    return send(socket, bytes, Part(count), 0);
-}
+long SendSome(Socket socket, const char* bytes, size_t count) { return send(socket, bytes, Part(count), 0); }
 
-void SendAtOnce(socket_t socket) {
+void SendAtOnce(Socket socket) {
     BOOL yes = TRUE;
     setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&yes), sizeof yes);
 }
 
-void EndReceiving(socket_t socket) { shutdown(socket, SD_RECEIVE); }
+void EndReceiving(Socket socket) { shutdown(socket, SD_RECEIVE); }
 
-void EndSending(socket_t socket) { shutdown(socket, SD_SEND); }
+void EndSending(Socket socket) { shutdown(socket, SD_SEND); }
 
-void CloseSocket(socket_t socket) {
+void CloseSocket(Socket socket) {
     shutdown(socket, SD_BOTH);
     closesocket(socket);
 }

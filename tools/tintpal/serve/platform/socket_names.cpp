@@ -1,5 +1,7 @@
 // The addresses of a connection's two ends, the same on both systems:
 // cpp-httplib's header brings in the socket calls of each.
+#include <httplib.h>
+
 #include <cstdlib>
 
 #include "serve_platform.h"
@@ -18,7 +20,7 @@ void NameOf(const sockaddr_storage& name, socklen_t length, std::string& address
 
 }  // namespace
 
-void PeerAddress(socket_t socket, std::string& address, int& port) {
+void PeerAddress(Socket socket, std::string& address, int& port) {
     sockaddr_storage name = {};
     socklen_t length = sizeof name;
     address.clear();
@@ -27,7 +29,7 @@ void PeerAddress(socket_t socket, std::string& address, int& port) {
         NameOf(name, length, address, port);
 }
 
-void LocalAddress(socket_t socket, std::string& address, int& port) {
+void LocalAddress(Socket socket, std::string& address, int& port) {
     sockaddr_storage name = {};
     socklen_t length = sizeof name;
     address.clear();

@@ -9,6 +9,7 @@
 
 #include "cli_options.h"
 #include "commands.h"
+#include "edit_journal.h"
 #include "failure.h"
 #include "launch_page.h"
 #include "palette_server.h"
@@ -33,7 +34,7 @@ void Serve(const ServeOptions& options, bool open) {
                                    "nor saved in place");
     // Before any thread starts, so that every thread leaves the signals to it.
     platform::StopRequests stops;
-    const StraysRemoved strays = RemoveStrays(options.path);
+    const StraysRemoved strays = RemoveStrays({options.path, EditJournal(options.path).Path()});
     if (strays.files + strays.folders > 0) {
         PrintText(stderr,
                   "tintpal: note: removed what killed runs left: %d temporary file(s) beside %s, %d "

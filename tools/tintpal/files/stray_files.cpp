@@ -26,17 +26,23 @@ bool LeftByEndedRun(unsigned long maker, const fs::path& path) {
 
 }  // namespace
 
-StraysRemoved RemoveStrays(const std::string& palettePath) {
+StraysRemoved RemoveStrays(const std::vector<std::string>& files) {
     StraysRemoved removed;
     std::error_code error;
-    const fs::path palette = FsPath(palettePath);
-    const std::string target = Utf8Path(palette.filename());
-    const fs::path folder = palette.has_parent_path() ? palette.parent_path() : fs::path(".");
-    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
-        const unsigned long maker = tintpal::TemporaryFileMaker(target, Utf8Path(entry->path().filename()));
-        std::error_code ignored;
-        if (entry->is_regular_file(ignored) && LeftByEndedRun(maker, entry->path()) && Removed(entry->path()))
-            ++removed.files;
+    for (const std::string& file : files) {
+        const fs::path path = FsPath(file);
+        const std::string target = Utf8Path(path.filename());
+        const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+        for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+             entry.increment(error)) {
+            const unsigned long maker =
+                tintpal::TemporaryFileMaker(target, Utf8Path(entry->path().filename()));
+            std::error_code ignored;
+            if (entry->is_regular_file(ignored) && LeftByEndedRun(maker, entry->path()) &&
+                Removed(entry->path()))
+                ++removed.files;
+        }
+        error.clear();
     }
     const fs::path temporary = fs::temp_directory_path(error);
     if (error) return removed;

@@ -8,14 +8,17 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace tool {
 
 struct StraysRemoved {
-    int files = 0;    // beside the palette
+    int files = 0;    // beside the files
     int folders = 0;  // in the temporary folder
 };
 
-StraysRemoved RemoveStrays(const std::string& palettePath);
+// The temporary files beside each of `files` (a palette and the files kept
+// beside it), and the scratch folders.
+StraysRemoved RemoveStrays(const std::vector<std::string>& files);
 
 }  // namespace tool

@@ -756,6 +756,7 @@ TEST_F(ServeConnections, StartRemovesOnlyWhatKilledRunsLeft) {
         bool removed;
     } files[] = {
         {path_ + ".tintpal-" + dead + ".Ab12Cd", true},
+        {path_ + ".tintpal-journal.tintpal-" + dead + ".Qw12Er", true},
         {path_ + ".tintpal-" + alive + ".Xy34Zw", false},  // a save being written
         {path_ + ".backup", false},
         {path_ + ".tintpal-" + dead + ".Ab12Cd7", false},
@@ -774,7 +775,7 @@ TEST_F(ServeConnections, StartRemovesOnlyWhatKilledRunsLeft) {
     for (const auto& file : files) EXPECT_EQ(FileExists(file.path), !file.removed) << file.path;
     EXPECT_FALSE(FileExists(temporary + "/tintpal-" + dead + "-42"));
     EXPECT_NE(ReadFileBytes(dir_.File("errors.txt"))
-                  .find("1 temporary file(s) beside " + path_ + ", 1 working folder(s)"),
+                  .find("2 temporary file(s) beside " + path_ + ", 1 working folder(s)"),
               std::string::npos)
         << ReadFileBytes(dir_.File("errors.txt"));
 }

@@ -3,15 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <list>
 #include <mutex>
 #include <string>
-#include <thread>
-#include <vector>
 
+#include "connection_threads.h"
 #include "serve_platform.h"
 
 namespace tool {
@@ -238,50 +235,6 @@ private:
     size_t begin_ = 0, end_ = 0;
     bool inBody_ = false;
     size_t bodyRead_ = 0;
-};
-
-// cpp-httplib's queue of accepted connections: a thread for each, a new
-// one whenever none waits.
-class ConnectionThreads : public httplib::TaskQueue {
-public:
-    void enqueue(std::function<void()> job) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        jobs_.push_back(std::move(job));
-        if (jobs_.size() > waiting_) threads_.emplace_back([this] { Work(); });
-        wake_.notify_one();
-    }
-
-    void shutdown() override {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            shutdown_ = true;
-        }
-        wake_.notify_all();
-        for (std::thread& thread : threads_) thread.join();
-    }
-
-private:
-    void Work() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        for (;;) {
-            ++waiting_;
-            wake_.wait(lock, [this] { return !jobs_.empty() || shutdown_; });
-            --waiting_;
-            if (jobs_.empty()) return;
-            std::function<void()> job = std::move(jobs_.front());
-            jobs_.pop_front();
-            lock.unlock();
-            job();
-            lock.lock();
-        }
-    }
-
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<std::function<void()>> jobs_;
-    std::vector<std::thread> threads_;
-    size_t waiting_ = 0;
-    bool shutdown_ = false;
 };
 
 // The connection that the calling thread serves, for the handlers.

@@ -200,8 +200,10 @@ TEST_F(ServeConsole, StopsQuietlyOnCtrlCWithNothingUnsaved) {
 TEST_F(ServeConsole, AKeptAliveRequestAfterCtrlCIsNeverCarriedOut) {
     httplib::Client client = Client();
     client.set_keep_alive(true);
-    const Json renamed = {{"name", "Never Saved"}};
-    httplib::Result edited = client.Patch("/api/records/2", Writing(), renamed.dump(), "application/json");
+    httplib::Result summary = client.Get("/api/palette", Reading());
+    ASSERT_TRUE(summary);
+    const Json renamed = {{"revision", Json::parse(summary->body)["revision"]}, {"name", "Never Saved"}};
+    httplib::Result edited = client.Patch("/api/records/3", Writing(), renamed.dump(), "application/json");
     ASSERT_TRUE(edited);
     ASSERT_EQ(edited->status, 200) << edited->body;
     const std::string before = ReadFileBytes(path_);

@@ -78,6 +78,9 @@ void RunClient(int port, const std::string& token, int client, ClientResult& res
     const httplib::Headers reading = {{"X-Tintpal-Token", token}};
     const httplib::Headers writing = {{"X-Tintpal-Token", token}};
     std::mt19937 random(static_cast<unsigned>(client) * 7919u + 1);
+    // The latest revision the client has seen: its edits are drawn from it,
+    // and only the client itself edits its records.
+    long long revision = 0;
     for (int n = 0; n < kRequestsPerClient; ++n) {
         const int kind = static_cast<int>(random() % 100);
         const auto start = std::chrono::steady_clock::now();
@@ -104,9 +107,11 @@ void RunClient(int port, const std::string& token, int client, ClientResult& res
             sent = edit;
             owned = static_cast<int>(random() % kRecordsPerClient);
             rgb = {static_cast<int>(random() % 256), static_cast<int>(random() % 256), client};
-            const int index = client * kRecordsPerClient + owned;
-            return http.Patch(("/api/records/" + std::to_string(index)).c_str(), writing,
-                              nlohmann::json{{"rgb", rgb}}.dump(), "application/json");
+            // Ids count from 1 in the file's order; no record is inserted.
+            const int id = client * kRecordsPerClient + owned + 1;
+            return http.Patch(("/api/records/" + std::to_string(id)).c_str(), writing,
+                              nlohmann::json{{"revision", revision}, {"rgb", rgb}}.dump(),
+                              "application/json");
         };
         const httplib::Result answer = send();
         const double ms =
@@ -121,6 +126,9 @@ void RunClient(int port, const std::string& token, int client, ClientResult& res
             continue;
         }
         if (owned >= 0) result.lastRgb[static_cast<size_t>(owned)] = rgb;
+        const nlohmann::json body = nlohmann::json::parse(answer->body, nullptr, false);
+        if (body.is_object() && body.contains("revision") && body["revision"].is_number_integer())
+            revision = std::max(revision, body["revision"].get<long long>());
     }
     // The client's last edits saved.
     httplib::Result saved = http.Post("/api/save", writing, "{}", "application/json");

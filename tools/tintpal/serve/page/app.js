@@ -4,7 +4,17 @@
 // JSON API, which holds the working copy.
 'use strict';
 
-const token = document.querySelector('meta[name="tintpal-token"]').content;
+// The session's token comes in the address's fragment (#token=), which the
+// browser sends to no server; this origin's session storage keeps it for a
+// reload.
+const token = (() => {
+  const given = new URLSearchParams(location.hash.slice(1)).get('token');
+  if (given) {
+    sessionStorage.setItem('tintpal-token', given);
+    history.replaceState(null, '', location.pathname + location.search);
+  }
+  return sessionStorage.getItem('tintpal-token') || '';
+})();
 const $ = (id) => document.getElementById(id);
 const SETTINGS = ['printer', 'substrate', 'resolution', 'ink', 'paper', 'mode'];
 const TILE_W = 140, TILE_H = 96, HEADER_H = 36, PAGE = 200;
@@ -22,10 +32,9 @@ class ApiError extends Error {
 }
 
 async function api(method, path, body) {
-  const options = { method, headers: {}, credentials: 'same-origin' };
+  const options = { method, headers: { 'X-Tintpal-Token': token }, credentials: 'same-origin' };
   if (method !== 'GET') {
     options.headers['Content-Type'] = 'application/json';
-    options.headers['X-Tintpal-Token'] = token;
     options.body = JSON.stringify(body || {});
   }
   const response = await fetch(path, options);

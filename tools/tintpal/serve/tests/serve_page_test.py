@@ -215,23 +215,15 @@ def listening_elsewhere(args, folder):
     palette = os.path.join(folder, "sample.pal")
     served = Served(args.tool, palette, ["--listen", "127.0.0.2"], "127.0.0.2")
     try:
-        request = urllib.request.Request(served.url)
-        opener = urllib.request.build_opener(NoRedirect)
-        try:
-            opener.open(request, timeout=WAIT)
-            fail("the first load was not redirected")
-        except urllib.error.HTTPError as answer:
-            if answer.code != 303 or "HttpOnly" not in answer.headers.get("Set-Cookie", ""):
-                fail("the first load at 127.0.0.2 answered %d" % answer.code)
+        page, token = served.url.split("#token=")
+        request = urllib.request.Request(page + "api/palette", headers={"X-Tintpal-Token": token})
+        with urllib.request.urlopen(request, timeout=WAIT) as answer:
+            if answer.status != 200:
+                fail("the palette at 127.0.0.2 answered %d" % answer.status)
     finally:
         code, err = served.stop()
     if code != 0 or "warning: listening on 127.0.0.2" not in err:
         fail("tintpal serve --listen ended with %d: %r" % (code, err))
-
-
-class NoRedirect(urllib.request.HTTPRedirectHandler):
-    def redirect_request(self, *arguments):
-        return None
 
 
 def large_palette(args, folder):

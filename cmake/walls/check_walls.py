@@ -29,6 +29,7 @@ PARTS = [
     ("tools/tintpal/app/", "app"),
     ("tools/tintpal/common/", "common"),
     ("tools/tintpal/colour/", "colour"),
+    ("tools/tintpal/correct/", "correct"),
     ("tools/tintpal/interchange/", "interchange"),
     ("tools/tintpal/files/", "files"),
     ("tools/tintpal/records/", "records"),
@@ -55,11 +56,13 @@ MAY_INCLUDE = {
     "common": BASE,
     "colour": BASE | {"common", "Little CMS"},
     "interchange": BASE | {"common", "colour", "Little CMS", "libxml2"},
+    "correct": BASE | {"common", "colour", "Little CMS"},
     "records": BASE | {"common", "library-internal", "json"},
     "files": BASE | {"common", "records", "interchange", "library-internal"},
     "render": BASE | {"common", "records", "library-internal", "cairo"},
     "serve": BASE | {"common", "records", "files", "interchange", "colour", "render", "cpp-httplib", "json"},
-    "app": BASE | {"common", "records", "files", "interchange", "colour", "render", "serve", "CLI11", "json"},
+    "app": BASE | {"common", "records", "files", "interchange", "colour", "correct", "render", "serve", "CLI11",
+            "json"},
 }
 # The tool's tests, fuzz targets and benchmarks may use any part of the
 # tool, but never what lies beneath the library's internal tier.

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "bounded_step.h"
+#include "delta_e_metric.h"
 
 namespace tool {
 
@@ -23,24 +24,28 @@ Lab Shifted(const Lab& lab, const std::array<double, 3>& by) {
     return {lab.L + by[0], lab.a + by[1], lab.b + by[2]};
 }
 
-double Distance(const Lab& a, const Lab& b) {
-    const std::array<double, 3> d = Difference(a, b);
-    return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+// The least-squares step in dE00 around `colour`: the Jacobian and the
+// wanted change both seen through the metric there.
+Inks StepInDeltaE(const DeltaEMetric& metric, InkJacobian jacobian, const std::array<double, 3>& wanted,
+                  const Inks& from, double totalLimit) {
+    for (auto& column : jacobian) column = metric.Apply(column);
+    return BoundedStep(jacobian, metric.Apply(wanted), from, totalLimit);
 }
 
-// The recipe within the limits whose profile colour is nearest to `goal`,
-// searched from `start`.
+// The recipe within the limits whose profile colour is nearest to `goal` by
+// dE00, searched from `start`.
 Inks NearestRecipe(const InkProfile& profile, const Inks& start, const Lab& goal, double totalLimit) {
+    const DeltaEMetric metric(goal);
     Inks recipe = WithinInkLimits(start, totalLimit);
-    double distance = Distance(profile.Print(recipe), goal);
+    double distance = DeltaE00(profile.Print(recipe), goal);
     for (int iteration = 0; iteration < kSearchIterations && distance > 1e-3; ++iteration) {
-        const Inks full = BoundedStep(profile.JacobianAt(recipe), Difference(goal, profile.Print(recipe)),
-                                      recipe, totalLimit);
+        const Inks full = StepInDeltaE(metric, profile.JacobianAt(recipe),
+                                       Difference(goal, profile.Print(recipe)), recipe, totalLimit);
         bool nearer = false;
         for (double share = 1; !nearer && share > std::ldexp(1.0, -kHalvings); share /= 2) {
             Inks tried(recipe.size());
             for (size_t i = 0; i < tried.size(); ++i) tried[i] = recipe[i] + share * (full[i] - recipe[i]);
-            const double d = Distance(profile.Print(tried), goal);
+            const double d = DeltaE00(profile.Print(tried), goal);
             if (d < distance) recipe = tried, distance = d, nearer = true;
         }
         if (!nearer) break;
@@ -81,7 +86,8 @@ RecipeCorrection CorrectRecipe(const InkProfile& profile, const Inks& current, c
 
     std::array<double, 3> wanted = Difference(correction.aim, measured);
     for (double& d : wanted) d *= settings.damping;
-    const Inks stepped = BoundedStep(profile.JacobianAt(current), wanted, current, settings.totalLimit);
+    const Inks stepped = StepInDeltaE(DeltaEMetric(correction.aim), profile.JacobianAt(current), wanted,
+                                      current, settings.totalLimit);
     correction.recipe = Rounded(stepped, settings.totalLimit);
     correction.predicted = Shifted(measured, Difference(profile.Print(correction.recipe), printed));
     correction.predictedDeltaE = DeltaE00(correction.predicted, target);

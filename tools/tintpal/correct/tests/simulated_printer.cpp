@@ -5,7 +5,7 @@
 
 namespace tool {
 
-PrinterDistortion DefaultDistortion() { return {{0.82, 1.12, 0.88, 1.10}, {-1.2, 1.0, 1.8}}; }
+PrinterDistortion DefaultDistortion() { return {{0.75, 1.2, 0.8, 1.15}, {-2.0, 1.5, 2.5}}; }
 
 SimulatedPrinter::SimulatedPrinter(const std::string& profileBytes, PrinterDistortion distortion)
     : profile_(profileBytes, "the simulated printer's profile"), distortion_(std::move(distortion)) {
@@ -20,6 +20,24 @@ Lab SimulatedPrinter::Measure(const Inks& recipe) const {
             255.0 * std::pow(std::fmin(std::fmax(recipe[i], 0.0), 255.0) / 255.0, distortion_.gammas[i]);
     const Lab lab = profile_.Print(printed);
     return {lab.L + distortion_.offset.L, lab.a + distortion_.offset.a, lab.b + distortion_.offset.b};
+}
+
+Lab SimulatedPrinter::NearestPrintable(const Lab& target, const Inks& start) const {
+    Inks best = start;
+    double distance = DeltaE00(Measure(best), target);
+    for (double step = 32; step >= 0.125; step /= 2) {
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (size_t i = 0; i < best.size(); ++i)
+                for (double sign : {-1.0, 1.0}) {
+                    Inks tried = best;
+                    tried[i] = std::fmin(std::fmax(tried[i] + sign * step, 0.0), 255.0);
+                    const double d = DeltaE00(Measure(tried), target);
+                    if (d < distance - 1e-9) best = tried, distance = d, moved = true;
+                }
+        }
+    }
+    return Measure(best);
 }
 
 ProfileRecipes::ProfileRecipes(const std::string& profileBytes) {

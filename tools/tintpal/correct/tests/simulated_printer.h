@@ -30,6 +30,10 @@ public:
     const InkProfile& Profile() const { return profile_; }
     // The colour that the printer prints for a recipe, as measured.
     Lab Measure(const Inks& recipe) const;
+    // The printer's colour nearest (by ΔE00) to `target`, found by a pattern
+    // search over the inks (0 to 255, no total limit) from `start`: what it
+    // can print, found without the profile's model, by trying.
+    Lab NearestPrintable(const Lab& target, const Inks& start) const;
 
 private:
     InkProfile profile_;

@@ -4,9 +4,10 @@
 // printer's profile, written into a copy of the palette in which only those records change.
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <nlohmann/json.hpp>
-#include <numeric>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -69,6 +70,12 @@ std::string LabText(const Lab& lab) {
     return text;
 }
 
+std::string Fixed(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
+}
+
 std::string RecipeText(const Inks& recipe) {
     std::string text;
     for (double ink : recipe) {
@@ -81,10 +88,16 @@ std::string RecipeText(const Inks& recipe) {
 
 // Each selected record's measurement, matched by name (SAMPLE_NAME against
 // the record's name); readings of one record in several rows or files are
-// averaged.
+// averaged. A name that several selected records share matches none of
+// them, with a warning: which of them was measured cannot be told.
 std::vector<MeasuredRecord> MeasuredRecords(const CTintmatchPalette& palette, const CorrectOptions& options) {
+    std::map<std::string, std::vector<int>> byName;
+    for (int i = 0; i < palette.GetSize(); ++i)
+        if (options.filter.Matches(palette.GetData()[i]))
+            byName[Utf8FromCp1252(NameOf(palette.GetData()[i]))].push_back(i);
     std::vector<MeasuredRecord> records;
-    std::vector<int> placeOf(static_cast<size_t>(palette.GetSize()), -1);
+    std::map<int, size_t> placeOf;
+    std::set<std::string> shared;
     LabConverter converter;
     for (const std::string& file : options.measurements) {
         const std::string bytes = InputFile(file).Contents();
@@ -95,22 +108,30 @@ std::vector<MeasuredRecord> MeasuredRecords(const CTintmatchPalette& palette, co
             throw Failure(kFailed, error.what());
         }
         for (const MeasuredSample& sample : measured.samples) {
-            if (!sample.lab) continue;
-            for (int i = 0; i < palette.GetSize(); ++i) {
-                const PR_PALETTE_RECORD_V3& record = palette.GetData()[i];
-                if (!options.filter.Matches(record) || Utf8FromCp1252(NameOf(record)) != sample.sampleName)
-                    continue;
-                int& place = placeOf[static_cast<size_t>(i)];
-                if (place < 0) {
-                    place = static_cast<int>(records.size());
-                    records.push_back({i, converter.LabOf(record.red, record.green, record.blue), {}, 0});
-                }
-                MeasuredRecord& into = records[static_cast<size_t>(place)];
-                const double n = into.readings++;
-                into.measured = {(into.measured.L * n + sample.lab->L) / (n + 1),
-                                 (into.measured.a * n + sample.lab->a) / (n + 1),
-                                 (into.measured.b * n + sample.lab->b) / (n + 1)};
+            const auto named = byName.find(sample.sampleName);
+            if (!sample.lab || named == byName.end()) continue;
+            if (named->second.size() > 1) {
+                if (shared.insert(sample.sampleName).second)
+                    PrintText(
+                        stderr,
+                        "tintpal: warning: %s: \"%s\" names %s of the selection: narrow it with the settings "
+                        "filters; they are left as they were\n",
+                        file.c_str(), sample.sampleName.c_str(),
+                        Counted(named->second.size(), "record").c_str());
+                continue;
             }
+            const int index = named->second.front();
+            auto place = placeOf.find(index);
+            if (place == placeOf.end()) {
+                const PR_PALETTE_RECORD_V3& record = palette.GetData()[index];
+                place = placeOf.emplace(index, records.size()).first;
+                records.push_back({index, converter.LabOf(record.red, record.green, record.blue), {}, 0});
+            }
+            MeasuredRecord& into = records[place->second];
+            const double n = into.readings++;
+            into.measured = {(into.measured.L * n + sample.lab->L) / (n + 1),
+                             (into.measured.a * n + sample.lab->a) / (n + 1),
+                             (into.measured.b * n + sample.lab->b) / (n + 1)};
         }
     }
     return records;
@@ -125,20 +146,21 @@ InkProfile ReadProfile(const std::string& path) {
     }
 }
 
-void PrintTable(const CTintmatchPalette& palette, const std::vector<Outcome>& outcomes) {
+void PrintTable(const CTintmatchPalette& palette, const std::vector<Outcome>& outcomes, size_t inks) {
     if (outcomes.empty()) return;
-    PrintText(stdout, "%6s  %9s  %-33s  %-33s  %s\n", "dE00", "predicted", "old recipe", "new recipe",
-              "name");
+    const int width = static_cast<int>(4 * inks);
+    PrintText(stdout, "%6s  %9s  %-*s  %-*s  %s\n", "dE00", "predicted", width, "old recipe", width,
+              "new recipe", "name");
     for (const Outcome& outcome : outcomes) {
         const std::string name = QuotedName(NameOf(palette.GetData()[outcome.record.index]));
         if (!outcome.covered) {
-            PrintText(stdout, "%6.2f  %9s  %-33s  %-33s  %s\n", outcome.deltaE, "-",
-                      "not covered by the profile", "", name.c_str());
+            PrintText(stdout, "%6.2f  %9s  %-*s  %s\n", outcome.deltaE, "-", 2 * width + 2,
+                      "not covered by the profile", name.c_str());
             continue;
         }
         const RecipeCorrection& c = outcome.correction;
-        PrintText(stdout, "%6.2f  %9.2f  %-33s  %-33s  %s\n", outcome.deltaE, c.predictedDeltaE,
-                  RecipeText(outcome.old).c_str(), RecipeText(c.recipe).c_str(), name.c_str());
+        PrintText(stdout, "%6.2f  %9.2f  %-*s  %-*s  %s\n", outcome.deltaE, c.predictedDeltaE, width,
+                  RecipeText(outcome.old).c_str(), width, RecipeText(c.recipe).c_str(), name.c_str());
         if (c.outsideGamut)
             PrintText(stdout, "        outside the gamut: the nearest reachable colour, %s, is taken\n",
                       LabText(c.aim).c_str());
@@ -206,19 +228,19 @@ void Correct(const CorrectOptions& options) {
     std::stable_sort(outcomes.begin(), outcomes.end(),
                      [](const Outcome& a, const Outcome& b) { return a.deltaE > b.deltaE; });
 
-    const auto corrected =
-        std::count_if(outcomes.begin(), outcomes.end(), [](const Outcome& o) { return o.covered; });
-    const auto outside = std::count_if(outcomes.begin(), outcomes.end(), [](const Outcome& o) {
-        return o.covered && o.correction.outsideGamut;
-    });
-    char summary[512];
-    std::snprintf(
-        summary, sizeof summary,
-        "%s of %d measured fail at dE00 %.2f: %d corrected on the %s profile (%d outside the gamut), %d "
-        "not covered by its inks",
-        Counted(static_cast<int>(outcomes.size()), "record").c_str(), static_cast<int>(measured.size()),
-        options.tolerance, static_cast<int>(corrected), profile.SpaceName().c_str(),
-        static_cast<int>(outside), static_cast<int>(outcomes.size() - static_cast<size_t>(corrected)));
+    size_t corrected = 0, changed = 0, outside = 0;
+    for (const Outcome& o : outcomes) {
+        if (!o.covered) continue;
+        ++corrected;
+        changed += o.old != o.correction.recipe;
+        outside += o.correction.outsideGamut;
+    }
+    const std::string summary =
+        Counted(outcomes.size(), "record") + " of " + std::to_string(measured.size()) +
+        " measured fail at dE00 " + Fixed(options.tolerance) + ": " + std::to_string(corrected) +
+        " corrected on the " + profile.SpaceName() + " profile (" + std::to_string(changed) + " changed, " +
+        std::to_string(outside) + " outside the gamut), " + std::to_string(outcomes.size() - corrected) +
+        " not covered by its inks";
     if (options.format == "json") {
         nlohmann::ordered_json answer = {{"profile", {{"space", profile.SpaceName()}, {"inks", inks}}},
                                          {"tolerance", options.tolerance},
@@ -228,8 +250,8 @@ void Correct(const CorrectOptions& options) {
                                          {"records", OutcomesJson(*palette, outcomes)}};
         WriteText(stdout, answer.dump(2) + "\n");
     } else {
-        PrintTable(*palette, outcomes);
-        PrintText(stdout, "%s\n", summary);
+        PrintTable(*palette, outcomes, inks);
+        PrintText(stdout, "%s\n", summary.c_str());
     }
     for (const Outcome& outcome : outcomes) {
         if (outcome.covered) continue;

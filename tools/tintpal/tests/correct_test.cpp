@@ -207,7 +207,9 @@ TEST_F(CorrectOnSimulatedPrinter, RefusesWhatItCannotUse) {
         std::string says;
     } cases[] = {
         {{measured}, 2, "needs -o CORRECTED.pal"},
-        {{measured, "--dry-run"}, 0, "records of 301 measured fail"},
+        {{measured, "--dry-run", "--printer", "125", "--substrate", "1", "-o", out},
+         0,
+         "records of 200 measured fail"},
         {{measured, "--profile", TINTPAL_SAMPLE_CSV, "-o", out}, 1, "is not an ICC profile"},
         {{dir_.File("not.ti3"), "-o", out}, 1, "not.ti3"},
         {{dir_.File("nobody.ti3"), "-o", out}, 1, "no measurement matches a selected record"},

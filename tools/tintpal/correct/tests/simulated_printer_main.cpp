@@ -1,8 +1,12 @@
 // The simulated printer as a program, for the demo:
 //   tintpal_simulated_printer seed IN.pal OUT.pal   first recipes from the profile
-//   tintpal_simulated_printer print IN.pal OUT.ti3  the printer's measurements
+//   tintpal_simulated_printer print IN.pal OUT.ti3 [PRINTER SUBSTRATE]
+//                                                   the printer's measurements (of the records of
+//                                                   that printer and substrate: one print condition)
 // The printer is Ghostscript's CMYK profile with the tests' distortion.
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -13,16 +17,18 @@
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: tintpal_simulated_printer seed IN.pal OUT.pal | print IN.pal OUT.ti3\n");
+    std::fprintf(
+        stderr,
+        "usage: tintpal_simulated_printer seed IN.pal OUT.pal | print IN.pal OUT.ti3 [PRINTER SUBSTRATE]\n");
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) return Usage();
+    if (argc != 4 && argc != 6) return Usage();
     const std::string mode = argv[1], input = argv[2], output = argv[3];
-    if (mode != "seed" && mode != "print") return Usage();
+    if ((mode != "seed" || argc != 4) && mode != "print") return Usage();
     try {
         CTintmatchPalette palette;
         std::string path = input;
@@ -41,6 +47,14 @@ int main(int argc, char** argv) {
                 return 1;
             }
             return 0;
+        }
+        if (argc == 6) {
+            const int printer = std::atoi(argv[4]), substrate = std::atoi(argv[5]);
+            records.erase(std::remove_if(records.begin(), records.end(),
+                                         [&](const PR_PALETTE_RECORD_V3& r) {
+                                             return r.printer != printer || r.substrate != substrate;
+                                         }),
+                          records.end());
         }
         const tool::SimulatedPrinter printer(profile, tool::DefaultDistortion());
         std::ofstream out(output, std::ios::binary | std::ios::trunc);

@@ -5,9 +5,9 @@ namespace tool {
 namespace {
 
 void (*const kCommands[])(CLI::App&) = {
-    AddInfoCommand,   AddListCommand,    AddConvertCommand, AddExportCommand,
-    AddImportCommand, AddLookupCommand,  AddServeCommand,   AddRenderCommand,
-    AddMatchCommand,  AddCorrectCommand, AddPrintCommand,
+    AddInfoCommand,   AddListCommand,   AddConvertCommand, AddExportCommand,
+    AddImportCommand, AddLookupCommand, AddServeCommand,   AddRenderCommand,
+    AddMatchCommand,  AddVerifyCommand, AddCorrectCommand, AddPrintCommand,
 };
 
 // A hidden command: one that this build lacks.

@@ -3,9 +3,7 @@
 // measurements of printed swatches against the targets of their records, by
 // CIEDE2000; the exit code is 1 when any fails the tolerance.
 #include <cstdio>
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -13,16 +11,11 @@
 #include "commands.h"
 #include "counted.h"
 #include "failure.h"
-#include "format_error.h"
 #include "input_file.h"
-#include "lab_colour.h"
-#include "one_device.h"
+#include "measured_records.h"
 #include "output_file.h"
-#include "palette_names.h"
 #include "settings_filter.h"
 #include "system_path.h"
-#include "target_library.h"
-#include "text_encoding.h"
 #include "text_output.h"
 #include "verification_report.h"
 
@@ -36,72 +29,13 @@ struct VerifyOptions {
     double tolerance = 2.0;
 };
 
-template <typename Work>
-auto Failing(Work work) -> decltype(work()) {
-    try {
-        return work();
-    } catch (const FormatError& error) {
-        throw Failure(kFailed, error.what());
-    }
-}
-
-std::vector<MeasurementSet> ReadSets(const std::vector<std::string>& paths) {
-    std::vector<MeasurementSet> sets;
-    for (const std::string& path : paths) {
-        const std::string bytes = InputFile(path).Contents();
-        sets.push_back({path, Failing([&] { return ReadMeasurements(bytes, path); })});
-    }
-    return sets;
-}
-
-// The records to verify: those of the settings given, else those of the
-// print-outs that our references name, else every record.
-std::vector<CandidateRecord> Candidates(const CTintmatchPalette& palette, const VerifyOptions& options,
-                                        const std::vector<MeasurementSet>& sets) {
-    std::set<std::string> printOuts;
-    for (const MeasurementSet& set : sets) {
-        const std::string printOut = ReferencedPrintOut(set.file);
-        if (!printOut.empty()) printOuts.insert(printOut);
-    }
-    const bool byPrintOut = !options.filter.Any() && !printOuts.empty();
-    const LabConverter converter;
-    std::vector<CandidateRecord> candidates;
-    std::map<std::string, int> printed;  // records of each print-out so far
-    for (int i = 0; i < palette.GetSize(); ++i) {
-        const PR_PALETTE_RECORD_V3& record = palette.GetData()[i];
-        const std::string settings = SettingsText(record);
-        const int sequence = ++printed[settings];
-        if (byPrintOut ? !printOuts.count(settings) : !options.filter.Matches(record)) continue;
-        candidates.push_back({i, Utf8FromCp1252(NameOf(record)), settings, sequence,
-                              converter.LabOf(record.red, record.green, record.blue)});
-    }
-    if (candidates.empty()) throw Failure(kFailed, "no record of " + options.path + " is selected to verify");
-    return candidates;
-}
-
-void TakeLibraryTargets(const std::string& path, std::vector<CandidateRecord>& candidates,
-                        std::vector<std::string>& notes, std::vector<std::string>& warnings) {
-    const TargetLibrary library =
-        Failing([&] { return ReadTargetLibrary(InputFile(path).Contents(), path); });
-    std::vector<std::string> names;
-    std::vector<Lab> own;
-    for (const CandidateRecord& candidate : candidates) {
-        names.push_back(candidate.name);
-        own.push_back(candidate.target);
-    }
-    const RecordTargets targets = TargetsOf(names, own, library);
-    for (size_t i = 0; i < candidates.size(); ++i) candidates[i].target = targets.labs[i];
-    for (const std::string& note : library.notes) notes.push_back(path + ": " + note);
-    for (const std::string& note : targets.notes) notes.push_back(path + ": " + note);
-    for (const std::string& warning : targets.warnings) warnings.push_back(path + ": " + warning);
-}
-
 void Verify(const VerifyOptions& options) {
     VerifiedPalette verified;
-    verified.sets = ReadSets(options.measurements);
+    verified.sets = ReadMeasurementSets(options.measurements);
     std::unique_ptr<CTintmatchPalette> palette = OpenPalette(options.path);
     verified.title = Utf8Path(FsPath(options.path).filename());
-    verified.candidates = Candidates(*palette, options, verified.sets);
+    verified.candidates =
+        MeasurementCandidates(*palette, options.path, options.filter, verified.sets, "verify");
     std::vector<std::string> notes, warnings;
     if (!options.targets.empty()) TakeLibraryTargets(options.targets, verified.candidates, notes, warnings);
     verified.result = Verify(verified.candidates, verified.sets, options.tolerance);

@@ -1,13 +1,13 @@
-// tintpal correct PAL MEASUREMENTS... --profile PRINTER.icc [filters] [--tolerance DE] [--damping K]
-// [--ink-limit PERCENT] [--format table|json] [--dry-run] -o CORRECTED.pal: the recipes of the
-// measured records that miss their targets, moved toward them by a damped least-squares step on the
-// printer's profile, written into a copy of the palette in which only those records change.
+// tintpal correct PAL MEASUREMENTS... --profile PRINTER.icc [filters] [--targets FILE]
+// [--tolerance DE] [--damping K] [--ink-limit PERCENT] [--format table|json] [--dry-run]
+// -o CORRECTED.pal: the recipes of the measured records that miss their targets, moved toward them by
+// a damped least-squares step on the printer's profile, written into a copy of the palette in which
+// only those records change. Measurements are matched to records as verify matches them.
 #include <algorithm>
 #include <cstdio>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,10 +16,9 @@
 #include "commands.h"
 #include "counted.h"
 #include "failure.h"
-#include "format_error.h"
 #include "input_file.h"
 #include "lab_colour.h"
-#include "measurements.h"
+#include "measured_records.h"
 #include "palette_names.h"
 #include "palette_output.h"
 #include "recipe_correction.h"
@@ -34,7 +33,7 @@ namespace {
 struct CorrectOptions {
     std::string path;
     std::vector<std::string> measurements;
-    std::string profile;
+    std::string profile, targets;
     SettingsFilter filter;
     double tolerance = 2.0;
     double damping = 0.8;
@@ -86,53 +85,34 @@ std::string RecipeText(const Inks& recipe) {
     return text;
 }
 
-// Each selected record's measurement, matched by name (SAMPLE_NAME against
-// the record's name); readings of one record in several rows or files are
-// averaged. A name that several selected records share matches none of
-// them, with a warning: which of them was measured cannot be told.
+// Each measured record with the mean of its readings: the measurements
+// matched to the selected records as verify matches them.
 std::vector<MeasuredRecord> MeasuredRecords(const CTintmatchPalette& palette, const CorrectOptions& options) {
-    std::map<std::string, std::vector<int>> byName;
-    for (int i = 0; i < palette.GetSize(); ++i)
-        if (options.filter.Matches(palette.GetData()[i]))
-            byName[Utf8FromCp1252(NameOf(palette.GetData()[i]))].push_back(i);
+    const std::vector<MeasurementSet> sets = ReadMeasurementSets(options.measurements);
+    std::vector<CandidateRecord> candidates =
+        MeasurementCandidates(palette, options.path, options.filter, sets, "correct");
+    std::vector<std::string> notes, warnings;
+    if (!options.targets.empty()) TakeLibraryTargets(options.targets, candidates, notes, warnings);
+    Verification verification = Verify(candidates, sets, options.tolerance);
+    notes.insert(notes.end(), verification.notes.begin(), verification.notes.end());
+    warnings.insert(warnings.end(), verification.warnings.begin(), verification.warnings.end());
+    for (const std::string& note : notes) PrintText(stderr, "tintpal: note: %s\n", note.c_str());
+    for (const std::string& warning : warnings) PrintText(stderr, "tintpal: warning: %s\n", warning.c_str());
+
     std::vector<MeasuredRecord> records;
-    std::map<int, size_t> placeOf;
-    std::set<std::string> shared;
-    LabConverter converter;
-    for (const std::string& file : options.measurements) {
-        const std::string bytes = InputFile(file).Contents();
-        MeasurementFile measured;
-        try {
-            measured = ReadMeasurements(bytes, file);
-        } catch (const FormatError& error) {
-            throw Failure(kFailed, error.what());
+    std::map<size_t, size_t> placeOf;  // candidate to record
+    for (const Comparison& comparison : verification.comparisons) {
+        auto place = placeOf.find(comparison.record);
+        if (place == placeOf.end()) {
+            const CandidateRecord& candidate = candidates[comparison.record];
+            place = placeOf.emplace(comparison.record, records.size()).first;
+            records.push_back({candidate.index, candidate.target, {}, 0});
         }
-        for (const MeasuredSample& sample : measured.samples) {
-            const auto named = byName.find(sample.sampleName);
-            if (!sample.lab || named == byName.end()) continue;
-            if (named->second.size() > 1) {
-                if (shared.insert(sample.sampleName).second)
-                    PrintText(
-                        stderr,
-                        "tintpal: warning: %s: \"%s\" names %s of the selection: narrow it with the settings "
-                        "filters; they are left as they were\n",
-                        file.c_str(), sample.sampleName.c_str(),
-                        Counted(named->second.size(), "record").c_str());
-                continue;
-            }
-            const int index = named->second.front();
-            auto place = placeOf.find(index);
-            if (place == placeOf.end()) {
-                const PR_PALETTE_RECORD_V3& record = palette.GetData()[index];
-                place = placeOf.emplace(index, records.size()).first;
-                records.push_back({index, converter.LabOf(record.red, record.green, record.blue), {}, 0});
-            }
-            MeasuredRecord& into = records[place->second];
-            const double n = into.readings++;
-            into.measured = {(into.measured.L * n + sample.lab->L) / (n + 1),
-                             (into.measured.a * n + sample.lab->a) / (n + 1),
-                             (into.measured.b * n + sample.lab->b) / (n + 1)};
-        }
+        MeasuredRecord& into = records[place->second];
+        const double n = into.readings++;
+        const Lab& lab = comparison.measured;
+        into.measured = {(into.measured.L * n + lab.L) / (n + 1), (into.measured.a * n + lab.a) / (n + 1),
+                         (into.measured.b * n + lab.b) / (n + 1)};
     }
     return records;
 }
@@ -201,7 +181,8 @@ void Correct(const CorrectOptions& options) {
 
     const std::vector<MeasuredRecord> measured = MeasuredRecords(*palette, options);
     if (measured.empty())
-        throw Failure(kFailed, "no measurement matches a selected record of " + options.path + " by name" +
+        throw Failure(kFailed, "no measurement of " + Counted(options.measurements.size(), "file") +
+                                   " matched a selected record of " + options.path +
                                    (options.dryRun ? "" : ": " + options.output + " is not written"));
 
     const size_t inks = static_cast<size_t>(profile.InkCount());
@@ -277,7 +258,12 @@ void AddCorrectCommand(CLI::App& app) {
         ->required();
     command->add_option("--profile", options->profile, "the printer's output profile (CMYK or N-colour ICC)")
         ->required();
-    AddSettingsOptions(*command, options->filter, "Filters", ": only records with it");
+    AddSettingsOptions(*command, options->filter, "Records",
+                       " of the records to correct (default: the print-out that our reference names, else "
+                       "every record)");
+    command->add_option("--targets", options->targets,
+                        "the target colours by name from this CxF3, CGATS or ASE file (default: each "
+                        "record's RGB as sRGB)");
     command->add_option("--tolerance", options->tolerance, "dE00 above which a record fails (default 2.0)")
         ->check(CLI::Range(0.0, 100.0));
     command

@@ -212,7 +212,7 @@ TEST_F(CorrectOnSimulatedPrinter, RefusesWhatItCannotUse) {
          "records of 200 measured fail"},
         {{measured, "--profile", TINTPAL_SAMPLE_CSV, "-o", out}, 1, "is not an ICC profile"},
         {{dir_.File("not.ti3"), "-o", out}, 1, "not.ti3"},
-        {{dir_.File("nobody.ti3"), "-o", out}, 1, "no measurement matches a selected record"},
+        {{dir_.File("nobody.ti3"), "-o", out}, 1, "no measurement of 1 file matched a selected record"},
         {{measured, "--damping", "0", "-o", out}, 2, "--damping"},
     };
     for (const Case& c : cases) {

@@ -135,6 +135,8 @@ public:
         lab_ = {column("LAB_L"), column("LAB_A"), column("LAB_B")};
         xyz_ = {column("XYZ_X"), column("XYZ_Y"), column("XYZ_Z")};
         id_ = column("SAMPLE_ID"), name_ = column("SAMPLE_NAME");
+        // ArgyllCMS's cxf2ti3 puts a CxF Object's name in SAMPLE_LOC.
+        if (name_ < 0 && (name_ = column("SAMPLE_LOC")) >= 0) nameFromLocation_ = true;
         for (size_t i = 0; i < table.fields.size(); ++i)
             if (const auto field = SpectralFieldOf(table.fields[i], i)) spectral_.push_back(*field);
         std::sort(spectral_.begin(), spectral_.end(),
@@ -171,6 +173,8 @@ public:
 
     // What was converted, for the file's notes.
     void AddNotes(std::vector<std::string>& notes) const {
+        if (nameFromLocation_)
+            notes.push_back("it has no SAMPLE_NAME: SAMPLE_LOC is taken as each sample's name");
         if (adapted_)
             notes.push_back(SamplesHave(adapted_) + " CIELAB under " + Described(conditions_) +
                             ", adapted to D50, 2\xC2\xB0 with the Bradford transform");
@@ -312,6 +316,7 @@ private:
     TableConditions conditions_;
     Columns lab_{}, xyz_{};
     int id_ = -1, name_ = -1;
+    bool nameFromLocation_ = false;
     std::vector<SpectralField> spectral_;
     ReflectanceSpectrum spectrum_;  // the wavelengths of the spectral fields
     double divisor_ = 100;

@@ -11,6 +11,11 @@
 namespace tool {
 
 MeasurementFile ReadCgatsMeasurements(const std::string& text, const std::string& name);
+MeasurementFile ReadSpotreadLog(const std::string& text, const std::string& name);
+
+// Whether text is spotread's: its log's header first, or a reading as it
+// prints one.
+bool IsSpotreadOutput(const std::string& text);
 
 // The whole text as a finite number, or nothing.
 std::optional<double> NumberOf(const std::string& text);

@@ -34,7 +34,8 @@ MeasurementFile ReadMeasurements(const std::string& bytes, const std::string& na
     const std::string text = !utf8                                      ? Utf8FromCp1252(bytes)
                              : bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? bytes.substr(3)
                                                                         : bytes;
-    MeasurementFile file = ReadCgatsMeasurements(text, name);
+    MeasurementFile file =
+        IsSpotreadOutput(text) ? ReadSpotreadLog(text, name) : ReadCgatsMeasurements(text, name);
     if (!utf8) file.notes.insert(file.notes.begin(), "it is not UTF-8: it is read as Windows-1252");
     return file;
 }

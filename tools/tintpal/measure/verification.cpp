@@ -35,14 +35,27 @@ public:
         : candidates_(candidates), verification_(verification), byName_(NamesOf(candidates)) {
         for (size_t i = 0; i < candidates.size(); ++i)
             bySequence_[{candidates[i].settings, candidates[i].sequence}] = i;
+        const bool one = std::all_of(candidates.begin(), candidates.end(), [&](const CandidateRecord& c) {
+            return c.settings == candidates.front().settings;
+        });
+        if (one && !candidates.empty()) onePrintOut_ = candidates.front().settings;
     }
 
     void Match(const std::vector<MeasurementSet>& sets) {
         for (size_t s = 0; s < sets.size(); ++s) {
-            const std::string printOut = ReferencedPrintOut(sets[s].file);
-            if (!printOut.empty())
+            std::string printOut = ReferencedPrintOut(sets[s].file);
+            if (!printOut.empty()) {
                 verification_.notes.push_back(sets[s].name + ": measured from our reference of " + printOut +
                                               ": matched by SAMPLE_ID");
+            } else if (!Named(sets[s].file) && !onePrintOut_.empty()) {
+                // Readings one at a time (spotread's), taken as the
+                // reference walks the sheet: the Nth is the Nth tile.
+                printOut = onePrintOut_;
+                verification_.notes.push_back(sets[s].name +
+                                              ": its readings have no names: the Nth is matched to the Nth "
+                                              "record printed of " +
+                                              printOut + ", as the CGATS reference walks the sheet");
+            }
             size_t loose = 0;
             for (size_t i = 0; i < sets[s].file.samples.size(); ++i) {
                 const MeasuredSample& sample = sets[s].file.samples[i];
@@ -63,6 +76,11 @@ public:
     }
 
 private:
+    static bool Named(const MeasurementFile& file) {
+        return std::any_of(file.samples.begin(), file.samples.end(),
+                           [](const MeasuredSample& sample) { return !sample.sampleName.empty(); });
+    }
+
     static std::vector<std::string> NamesOf(const std::vector<CandidateRecord>& candidates) {
         std::vector<std::string> names;
         for (const CandidateRecord& candidate : candidates) names.push_back(candidate.name);
@@ -104,7 +122,10 @@ private:
     bool MatchByName(const MeasurementSet& set, size_t s, size_t i) {
         const MeasuredSample& sample = set.file.samples[i];
         if (sample.sampleName.empty()) {
-            verification_.uncompared.push_back({s, i, "it has no SAMPLE_NAME to match a record by"});
+            verification_.uncompared.push_back(
+                {s, i,
+                 "it has no SAMPLE_NAME to match a record by (readings without names are matched in order "
+                 "when the records are of one print-out)"});
             return false;
         }
         const NameHits hits = byName_.Find(sample.sampleName);
@@ -130,6 +151,7 @@ private:
     NameIndex byName_;
     std::map<std::pair<std::string, int>, size_t> bySequence_;
     std::set<std::string> warnedShared_;
+    std::string onePrintOut_;  // the candidates' one print-out, or ""
 };
 
 double Chroma(const Lab& lab) { return std::hypot(lab.a, lab.b); }

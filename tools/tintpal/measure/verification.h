@@ -74,7 +74,9 @@ std::string ReferencedPrintOut(const MeasurementFile& file);
 
 // Matches and compares. A file of our own reference is matched by SAMPLE_ID
 // to the candidate of that print-out and place (whose name must be the
-// SAMPLE_NAME, when the file gives one); any other by SAMPLE_NAME, exactly,
+// SAMPLE_NAME, when the file gives one), and so is a file whose rows have
+// no names (spotread's readings, taken as the reference walks the sheet)
+// when the candidates are of one print-out; any other by SAMPLE_NAME, exactly,
 // else ignoring case and surrounding spaces (a note), the first of several
 // candidates of one name (a warning that names them). A comparison passes
 // when its ΔE00 is at most `tolerance`.

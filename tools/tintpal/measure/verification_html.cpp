@@ -96,7 +96,7 @@ std::string ChromaPlane(const Verification& result) {
     for (const auto& head : {std::make_pair("Pass", kPassColour), std::make_pair("Fail", kFailColour)}) {
         const char* colour = head.second;
         svg += std::string("<marker id=\"head") + head.first +
-               "\" viewBox=\"0 0 10 10\" refX=\"9\" refY=\"5\" markerWidth=\"6\" markerHeight=\"6\" "
+               "\" viewBox=\"0 0 10 10\" refX=\"9\" refY=\"5\" markerWidth=\"4\" markerHeight=\"4\" "
                "orient=\"auto-start-reverse\"><path d=\"M0 0 L10 5 L0 10 z\" fill=\"" +
                colour + "\"/></marker>";
     }
@@ -124,12 +124,14 @@ std::string ChromaPlane(const Verification& result) {
 
 // ΔE00 of each comparison, worst first, against the tolerance.
 std::string DeltaBars(const Verification& result) {
-    const double width = 620, height = 260, left = 36, bottom = 24, top = 10;
-    double most = result.tolerance * 1.2;
+    const double width = 540, height = 260, left = 36, bottom = 24, top = 10;
+    // The scale reaches past the tolerance and the largest ΔE00, and never
+    // to nothing (a tolerance of 0, every measurement exact).
+    double most = std::max(result.tolerance * 1.2, 0.5);
     for (const Comparison& c : result.comparisons) most = std::max(most, c.deltaE00 * 1.05);
     const double plotWidth = width - left - 8, plotHeight = height - bottom - top;
     auto y = [&](double value) { return Number(top + plotHeight - value / most * plotHeight, 1); };
-    std::string svg = "<svg width=\"620\" height=\"260\" viewBox=\"0 0 620 260\" role=\"img\">";
+    std::string svg = "<svg width=\"540\" height=\"260\" viewBox=\"0 0 540 260\" role=\"img\">";
     const double step = std::pow(10, std::floor(std::log10(most / 2)));
     for (double tick = 0; tick <= most; tick += step) {
         svg += "<line x1=\"" + Number(left, 1) + "\" y1=\"" + y(tick) + "\" x2=\"" + Number(width - 8, 1) +

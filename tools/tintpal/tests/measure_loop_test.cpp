@@ -295,14 +295,40 @@ TEST_F(MeasureLoop, VerifyMatchesAnotherProgramsFileByNameAndListsWhatItCannot) 
     EXPECT_NE(shared.err.find("share the name 'Quarry Blue 140'"), std::string::npos) << shared.err;
 }
 
-#ifdef _WIN32
-TEST_F(MeasureLoop, ColverifyGivesTheSameDeltaE2000) {
-    GTEST_SKIP() << "colverify is ArgyllCMS's Linux program: the native build compares with it";
+TEST_F(MeasureLoop, SpotreadReadingsOfOnePrintOutAreTakenInTheReferencesOrder) {
+    // Three readings taken walking the ink-4 sheet from its first tile: the
+    // records' own targets (from the reference), the third 3 L* off.
+    const CgatsText reference = ParseCgatsText(Reference());
+    std::string log = "Reading\tX\tY\tZ\tL*\ta*\tb*\n";
+    for (size_t i = 0; i < 3; ++i) {
+        const std::vector<std::string>& row = reference.rows[i];
+        char line[160];
+        std::snprintf(line, sizeof line, "%zu\t1.0\t1.0\t1.0\t%.4f\t%s\t%s\n", i + 1,
+                      std::stod(row[4]) + (i == 2 ? 3.0 : 0.0), row[5].c_str(), row[6].c_str());
+        log += line;
+    }
+    const std::string measured = dir_.File("spot.log");
+    WriteFileBytes(measured, log);
+    const ToolRun run = Tool(dir_, {"verify", palette_, measured, "--ink", "4", "--format", "json"});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find("its readings have no names: the Nth is matched to the Nth record printed"),
+              std::string::npos)
+        << run.err;
+    const Json result = Json::parse(run.out);
+    ASSERT_EQ(result["comparisons"].size(), 3u);
+    EXPECT_EQ(result["comparisons"][0]["name"], reference.rows[2][1]);
+    EXPECT_NEAR(result["comparisons"][0]["delta_l"].get<double>(), 3.0, 1e-3);
+    EXPECT_NEAR(result["comparisons"][1]["delta_e"].get<double>(), 0.0, 1e-3);
+    EXPECT_EQ(result["unmeasured"].size(), 68u);
 }
-#else
+
 TEST_F(MeasureLoop, ColverifyGivesTheSameDeltaE2000) {
+#ifdef _WIN32
+    GTEST_SKIP() << "colverify is ArgyllCMS's Linux program: the native build compares with it";
+#else
     if (std::system("command -v colverify >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "ArgyllCMS's colverify is not installed (Debian package argyll): not compared";
+#endif
     const std::string measured = dir_.File("measured.txt");
     WriteFileBytes(measured, Measured(Reference(), Small));
     const ToolRun argyll = RunCommand(dir_, "colverify -k -v2 \"" + reference_ + "\" \"" + measured + "\"");
@@ -328,6 +354,5 @@ TEST_F(MeasureLoop, ColverifyGivesTheSameDeltaE2000) {
     }
     RecordProperty("largest_difference_from_colverify", std::to_string(largest));
 }
-#endif
 
 }  // namespace

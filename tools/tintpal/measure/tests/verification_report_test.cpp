@@ -66,6 +66,24 @@ TEST(VerificationReportTest, HtmlPageIsSelfContainedAndEscapesNames) {
     EXPECT_NE(page.find("marker-end=\"url(#headPass)\""), std::string::npos);
 }
 
+// A tolerance of 0 with exact measurements, and no comparison at all: the
+// plots still have a scale.
+TEST(VerificationReportTest, HtmlPageOfNothingToScaleIsWhole) {
+    VerifiedPalette exact = TwoMeasured();
+    exact.sets[0].file.samples[0].lab = exact.candidates[0].target;
+    exact.sets[0].file.samples[1].lab = exact.candidates[1].target;
+    exact.result = Verify(exact.candidates, exact.sets, 0);
+    VerifiedPalette none = TwoMeasured();
+    none.sets[0].file.samples.clear();
+    none.result = Verify(none.candidates, none.sets, 0);
+    for (const VerifiedPalette* verified : {&exact, &none}) {
+        const std::string page = VerificationHtml(*verified);
+        EXPECT_EQ(page.substr(page.size() - 15), "</body></html>\n");
+        EXPECT_EQ(page.find("nan"), std::string::npos);
+        EXPECT_EQ(page.find("inf"), std::string::npos);
+    }
+}
+
 TEST(VerificationReportTest, TableListsWorstFirstThenWhatWasNotCompared) {
     const std::string table = VerificationTable(TwoMeasured());
     const size_t red = table.find("\"Red <b>\""), blue = table.find("\"Blue \"x\"\"");

@@ -100,7 +100,7 @@ TEST_F(VerifyTest, AnotherProgramsFileIsMatchedByNameExactlyThenLoosely) {
                   "theirs.ti3: 1 measurement matched by name ignoring case and surrounding spaces"}));
     ASSERT_EQ(result.uncompared.size(), 2u);
     EXPECT_EQ(result.uncompared[0].why, "no selected record is named so");
-    EXPECT_EQ(result.uncompared[1].why, "it has no SAMPLE_NAME to match a record by");
+    EXPECT_EQ(result.uncompared[1].why.rfind("it has no SAMPLE_NAME to match a record by", 0), 0u);
 
     const VerificationSummary& summary = result.summary;
     EXPECT_EQ(summary.measurements, 3u);
@@ -108,6 +108,31 @@ TEST_F(VerifyTest, AnotherProgramsFileIsMatchedByNameExactlyThenLoosely) {
     EXPECT_EQ(summary.failures, 1u);
     EXPECT_DOUBLE_EQ(summary.largest, result.comparisons[0].deltaE00);
     EXPECT_DOUBLE_EQ(summary.median, result.comparisons[1].deltaE00);
+}
+
+TEST_F(VerifyTest, ReadingsWithoutNamesAreTakenInPrintOrderOfOnePrintOut) {
+    MeasurementSet readings{"spot.log", {}};
+    readings.file.kind = "spotread";
+    readings.file.samples = {Sample(2, "1", "", Lab{50, 10, -10}), Sample(3, "2", "", Lab{45, 60, 30}),
+                             Sample(4, "7", "", Lab{1, 1, 1})};
+    // Of one print-out: the Nth reading is its Nth record.
+    const std::vector<CandidateRecord> one(candidates_.begin(), candidates_.begin() + 4);
+    const Verification result = Verify(one, {readings}, 2.0);
+    ASSERT_EQ(result.comparisons.size(), 2u);
+    EXPECT_EQ(result.comparisons[0].record, 0u);
+    EXPECT_EQ(result.comparisons[1].record, 1u);
+    EXPECT_EQ(result.comparisons[0].matchedBy, MatchedBy::sampleId);
+    ASSERT_EQ(result.uncompared.size(), 1u);
+    EXPECT_NE(result.uncompared[0].why.find("SAMPLE_ID 7"), std::string::npos);
+    EXPECT_NE(
+        result.notes.at(0).find("spot.log: its readings have no names: the Nth is matched to the Nth record "
+                                "printed of " +
+                                std::string(kPrintOut)),
+        std::string::npos);
+    // Of two print-outs there is no one order to take them in.
+    const Verification two = Verify(candidates_, {readings}, 2.0);
+    EXPECT_TRUE(two.comparisons.empty());
+    EXPECT_EQ(two.uncompared.size(), 3u);
 }
 
 TEST(ComparedTest, DifferencesAddUpToTheCielabDistanceAndTurnWithTheHue) {

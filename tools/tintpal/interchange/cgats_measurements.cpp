@@ -68,6 +68,7 @@ struct TableConditions {
     int observer = 2;
     std::optional<WhitePoint> xyzWhite;  // ILLUMINANT_WHITE_POINT_XYZ, scaled to Y = 1
     std::optional<double> spectralNorm;  // SPECTRAL_NORM: the value of 100 %
+    bool absoluteXyz = false;            // NORMALIZED_TO_Y_100 "NO": a display's cd/m²
 };
 
 [[noreturn]] void Fail(const std::string& name, int line, const std::string& cause) {
@@ -109,6 +110,8 @@ TableConditions ConditionsOf(const ParsedCgatsTable& table, const std::string& n
                 Fail(name, line,
                      "ILLUMINANT_WHITE_POINT_XYZ \"" + value + "\" is not three positive numbers");
             conditions.xyzWhite = WhitePoint{xyz[0] / xyz[1], 1, xyz[2] / xyz[1]};
+        } else if (keyword == "NORMALIZED_TO_Y_100") {
+            conditions.absoluteXyz = upper == "NO";
         } else if (keyword == "SPECTRAL_NORM") {
             conditions.spectralNorm = NumberOf(value);
             if (!conditions.spectralNorm || *conditions.spectralNorm <= 0)
@@ -286,6 +289,10 @@ private:
     std::optional<Lab> XyzOfRow(const CgatsRow& row, std::string& reason) {
         const auto values = Triple(row, xyz_, {"XYZ_X", "XYZ_Y", "XYZ_Z"}, reason);
         if (!values) return std::nullopt;
+        if (conditions_.absoluteXyz) {
+            reason = "its XYZ is absolute (NORMALIZED_TO_Y_100 is NO), not relative to a white";
+            return std::nullopt;
+        }
         if (!white_) {
             reason = "its XYZ is under " + Described(conditions_) +
                      ", whose white point is not known here and not given by ILLUMINANT_WHITE_POINT_XYZ";

@@ -197,7 +197,7 @@ std::optional<Lab> LabUnder(const Conditions& conditions, const Lab& lab, bool& 
     return AdaptedToD50(lab, *white);
 }
 
-std::vector<double> SpectrumValues(const xmlNode* spectrum, const Locator& where) {
+std::optional<std::vector<double>> SpectrumNumbers(const xmlNode* spectrum, std::string& notANumber) {
     const std::string text = TextOf(spectrum);
     std::vector<double> values;
     const char* blanks = " \t\r\n";
@@ -207,12 +207,37 @@ std::vector<double> SpectrumValues(const xmlNode* spectrum, const Locator& where
         if (end == std::string::npos) end = text.size();
         double value = 0;
         const auto result = std::from_chars(text.data() + at, text.data() + end, value);
-        if (result.ec != std::errc() || result.ptr != text.data() + end || !std::isfinite(value))
-            where.Fail(spectrum, "\"" + text.substr(at, end - at) + "\" in the spectrum is not a number");
+        if (result.ec != std::errc() || result.ptr != text.data() + end || !std::isfinite(value)) {
+            notANumber = text.substr(at, end - at);
+            return std::nullopt;
+        }
         values.push_back(value);
         at = end;
     }
     return values;
+}
+
+std::optional<SpectralLab> LabOfSpectrum(const xmlNode* element, std::vector<double> values,
+                                         const Conditions& conditions, std::string& whyNot) {
+    ReflectanceSpectrum spectrum;
+    spectrum.values = std::move(values);
+    const auto start = NumberAttribute(element, "StartWL");
+    spectrum.start = start && *start >= 0 && *start <= 10000 ? static_cast<int>(*start) : conditions.start;
+    spectrum.increment = conditions.increment;
+    if (spectrum.increment == 0 || spectrum.start == 0) {
+        whyNot =
+            "its reflectance spectrum's wavelengths are not given (no WavelengthRange in its "
+            "ColorSpecification)";
+        return std::nullopt;
+    }
+    return LabOfReflectance(spectrum, whyNot);
+}
+
+std::vector<double> SpectrumValues(const xmlNode* spectrum, const Locator& where) {
+    std::string notANumber;
+    std::optional<std::vector<double>> values = SpectrumNumbers(spectrum, notANumber);
+    if (!values) where.Fail(spectrum, "\"" + notANumber + "\" in the spectrum is not a number");
+    return std::move(*values);
 }
 
 }  // namespace cxf

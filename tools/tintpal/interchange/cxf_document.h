@@ -78,8 +78,18 @@ std::string Described(const Conditions& conditions);
 // white it is relative to is not known.
 std::optional<Lab> LabUnder(const Conditions& conditions, const Lab& lab, bool& adapted, std::string& whyNot);
 
+// A ReflectanceSpectrum's numbers, or nothing with the first word that is
+// not a number in `notANumber`.
+std::optional<std::vector<double>> SpectrumNumbers(const xmlNode* spectrum, std::string& notANumber);
+
 // A ReflectanceSpectrum's numbers; a FormatError for one that is not a number.
 std::vector<double> SpectrumValues(const xmlNode* spectrum, const Locator& where);
+
+// CIELAB (D50, 2°) of a ReflectanceSpectrum element's values, at the
+// wavelengths of its StartWL and its conditions' WavelengthRange; nothing,
+// with the reason, when they are not given or fall on no E308 table.
+std::optional<SpectralLab> LabOfSpectrum(const xmlNode* element, std::vector<double> values,
+                                         const Conditions& conditions, std::string& whyNot);
 
 }  // namespace cxf
 }  // namespace tool

@@ -28,9 +28,9 @@ using cxf::Conditions;
 using cxf::DeclaresEncoding;
 using cxf::Described;
 using cxf::Is;
+using cxf::LabOfSpectrum;
 using cxf::LabUnder;
 using cxf::Locator;
-using cxf::NumberAttribute;
 using cxf::Parse;
 using cxf::SpectrumValues;
 using cxf::TextOf;
@@ -210,20 +210,9 @@ std::optional<ObjectColour> ColourOf(const xmlNode* object, const std::string& n
     for (const xmlNode* value = values ? values->children : nullptr; value; value = value->next) {
         if (!Is(value, "ReflectanceSpectrum")) continue;
         const Conditions conditions = conditionsOf(value);
-        ReflectanceSpectrum spectrum;
-        spectrum.values = SpectrumValues(value, where);
-        const auto start = NumberAttribute(value, "StartWL");
-        spectrum.start =
-            start && *start >= 0 && *start <= 10000 ? static_cast<int>(*start) : conditions.start;
-        spectrum.increment = conditions.increment;
         std::string reason;
-        std::optional<SpectralLab> lab;
-        if (spectrum.increment == 0 || spectrum.start == 0)
-            reason =
-                "its reflectance spectrum's wavelengths are not given (no WavelengthRange in its "
-                "ColorSpecification)";
-        else
-            lab = LabOfReflectance(spectrum, reason);
+        const std::optional<SpectralLab> lab =
+            LabOfSpectrum(value, SpectrumValues(value, where), conditions, reason);
         if (!lab) {
             reasons.push_back(reason);
             continue;

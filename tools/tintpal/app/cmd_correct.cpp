@@ -155,6 +155,7 @@ nlohmann::ordered_json OutcomesJson(const CTintmatchPalette& palette, const std:
             {"name", Utf8FromCp1252(NameOf(palette.GetData()[outcome.record.index]))},
             {"target", LabJson(outcome.record.target)},
             {"measured", LabJson(outcome.record.measured)},
+            {"readings", outcome.record.readings},
             {"delta_e", outcome.deltaE},
             {"covered", outcome.covered}};
         if (outcome.covered) {

@@ -12,9 +12,11 @@ namespace {
 // of the Jacobian's mean square: enough to choose among equal changes, too
 // little to hold back the colour.
 const double kSmallestChange = 1e-4;
-// The iterations of the accelerated projected gradient: the problem has at
-// most a few inks, and its gradient costs nothing beside a profile lookup.
+// The iterations of the accelerated projected gradient at most (the
+// problem has a few inks, and its gradient costs nothing beside a profile
+// lookup), and the move of every ink (in units) below which it has settled.
 const int kIterations = 4000;
+const double kSettled = 1e-7;
 
 double Clamped(double value) { return std::clamp(value, 0.0, 255.0); }
 
@@ -68,9 +70,14 @@ Inks BoundedStep(const InkJacobian& jacobian, const std::array<double, 3>& wante
         for (size_t i = 0; i < n; ++i) next[i] = y[i] - rate * g[i];
         next = WithinInkLimits(next, totalLimit);
         const double tNext = (1 + std::sqrt(1 + 4 * t * t)) / 2;
-        for (size_t i = 0; i < n; ++i) y[i] = next[i] + (t - 1) / tNext * (next[i] - x[i]);
+        double moved = 0;
+        for (size_t i = 0; i < n; ++i) {
+            y[i] = next[i] + (t - 1) / tNext * (next[i] - x[i]);
+            moved = std::max(moved, std::fabs(next[i] - x[i]));
+        }
         x = next;
         t = tNext;
+        if (moved < kSettled) break;
     }
     return x;
 }

@@ -18,7 +18,7 @@
 #include "failure.h"
 #include "input_file.h"
 #include "lab_colour.h"
-#include "measured_records.h"
+#include "measurement_sets.h"
 #include "palette_names.h"
 #include "palette_output.h"
 #include "recipe_correction.h"
@@ -89,10 +89,9 @@ std::string RecipeText(const Inks& recipe) {
 // matched to the selected records as verify matches them.
 std::vector<MeasuredRecord> MeasuredRecords(const CTintmatchPalette& palette, const CorrectOptions& options) {
     const std::vector<MeasurementSet> sets = ReadMeasurementSets(options.measurements);
-    std::vector<CandidateRecord> candidates =
-        MeasurementCandidates(palette, options.path, options.filter, sets, "correct");
     std::vector<std::string> notes, warnings;
-    if (!options.targets.empty()) TakeLibraryTargets(options.targets, candidates, notes, warnings);
+    const std::vector<CandidateRecord> candidates = TargetedCandidates(
+        palette, options.path, options.filter, sets, options.targets, "correct", notes, warnings);
     Verification verification = Verify(candidates, sets, options.tolerance);
     notes.insert(notes.end(), verification.notes.begin(), verification.notes.end());
     warnings.insert(warnings.end(), verification.warnings.begin(), verification.warnings.end());

@@ -12,7 +12,7 @@
 #include "counted.h"
 #include "failure.h"
 #include "input_file.h"
-#include "measured_records.h"
+#include "measurement_sets.h"
 #include "output_file.h"
 #include "settings_filter.h"
 #include "system_path.h"
@@ -34,10 +34,9 @@ void Verify(const VerifyOptions& options) {
     verified.sets = ReadMeasurementSets(options.measurements);
     std::unique_ptr<CTintmatchPalette> palette = OpenPalette(options.path);
     verified.title = Utf8Path(FsPath(options.path).filename());
-    verified.candidates =
-        MeasurementCandidates(*palette, options.path, options.filter, verified.sets, "verify");
     std::vector<std::string> notes, warnings;
-    if (!options.targets.empty()) TakeLibraryTargets(options.targets, verified.candidates, notes, warnings);
+    verified.candidates = TargetedCandidates(*palette, options.path, options.filter, verified.sets,
+                                             options.targets, "verify", notes, warnings);
     verified.result = Verify(verified.candidates, verified.sets, options.tolerance);
     Verification& result = verified.result;
     result.notes.insert(result.notes.begin(), notes.begin(), notes.end());
@@ -84,9 +83,8 @@ void AddVerifyCommand(CLI::App& app) {
         ->add_option("MEASUREMENTS", options->measurements,
                      "measurement files: CGATS (.ti3 among them), spotread logs or CxF3")
         ->required();
-    AddSettingsOptions(*command, options->filter, "Records",
-                       " of the records to verify (default: the print-out that our reference names, else "
-                       "every record)");
+    // Without them: the print-out that our reference names, else every record.
+    AddSettingsOptions(*command, options->filter, "Records", " of the records to verify");
     command->add_option("--targets", options->targets,
                         "the target colours by name from this CxF3, CGATS or ASE file (default: each "
                         "record's RGB as sRGB)");

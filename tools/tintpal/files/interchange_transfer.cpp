@@ -8,7 +8,7 @@
 #include "counted.h"
 #include "export_import.h"
 #include "failure.h"
-#include "format_error.h"
+#include "format_failure.h"
 #include "formats.h"
 #include "import_target.h"
 #include "input_file.h"
@@ -32,16 +32,6 @@ const FormatCodec& CodecOf(const std::string& name) {
                                      " format is not in this build, which was built without the formats of "
                                      "other programs: it reads and writes CSV");
     return *format->codec;
-}
-
-// What a format's writer or reader gives, its failure as the command's.
-template <typename Work>
-auto Failing(Work work) -> decltype(work()) {
-    try {
-        return work();
-    } catch (const FormatError& error) {
-        throw Failure(kFailed, error.what());
-    }
 }
 
 // The settings options a file without settings needs, each given.

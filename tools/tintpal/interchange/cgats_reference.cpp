@@ -53,7 +53,7 @@ std::string WriteCgatsReference(const ExportSelection& selection) {
         table.keywords.push_back({"TINTPAL_PAPER", selection.paper});
     }
     table.keywords.push_back(
-        {"TINTPAL_TARGETS", selection.targets.empty() ? "RGB as sRGB, D50" : selection.targetSource});
+        {kTargetsKeyword, selection.targets.empty() ? kRgbTargets : selection.targetSource});
 
     table.fields = {"SAMPLE_ID", "SAMPLE_NAME"};
     if (placed) table.fields.insert(table.fields.end(), {"PAGE", "TILE"});

@@ -16,6 +16,9 @@
 namespace tool {
 
 const char kSwatchesKeyword[] = "TINTPAL_SWATCHES";
+// Where the targets came from: a library's file name, or kRgbTargets.
+const char kTargetsKeyword[] = "TINTPAL_TARGETS";
+const char kRgbTargets[] = "RGB as sRGB, D50";
 
 // A reference is of one settings combination: a FormatError otherwise.
 std::string WriteCgatsReference(const ExportSelection& selection);

@@ -28,6 +28,13 @@ int SequenceOf(const std::string& id) {
     return std::stoi(id);
 }
 
+// A name as a CGATS file holds it: its tabs and line breaks as spaces.
+std::string AsCgatsCell(std::string name) {
+    for (char& c : name)
+        if (c == '\t' || c == '\r' || c == '\n') c = ' ';
+    return name;
+}
+
 // The matching of one file to the candidates.
 class Matcher {
 public:
@@ -107,7 +114,7 @@ private:
             return;
         }
         const CandidateRecord& candidate = candidates_[found->second];
-        if (!sample.sampleName.empty() && sample.sampleName != candidate.name) {
+        if (!sample.sampleName.empty() && sample.sampleName != AsCgatsCell(candidate.name)) {
             verification_.uncompared.push_back(
                 {s, i,
                  "SAMPLE_ID " + sample.sampleId + " is record " + std::to_string(candidate.index) + " " +

@@ -227,6 +227,35 @@ TEST_F(MeasureLoop, TargetsComeFromALibraryByNameAndTheRestFromRgb) {
               (std::vector<std::string>{"61.5000", "2.2500", "-3.0000"}));
     EXPECT_EQ(withLibrary.rows[2], plain.rows[2]);
     EXPECT_NE(ReadFileBytes(reference_).find("TINTPAL_TARGETS \"library.txt\""), std::string::npos);
+
+    // Measured as it is, the reference matches its library's targets, and
+    // verify without them says where they came from.
+    const ToolRun same =
+        Tool(dir_, {"verify", palette_, reference_, "--targets", library, "--format", "json"});
+    EXPECT_EQ(same.exitCode, 0) << same.err;
+    // (The reference keeps four decimals of the RGB's targets.)
+    EXPECT_LT(Json::parse(same.out)["summary"]["largest"].get<double>(), 1e-3);
+    const ToolRun without = Tool(dir_, {"verify", palette_, reference_});
+    EXPECT_EQ(without.exitCode, 1);
+    EXPECT_NE(without.err.find("its reference took the targets from library.txt"), std::string::npos)
+        << without.err;
+}
+
+TEST_F(MeasureLoop, OurCxfIsALibraryOfTargetsAndAMeasurementFile) {
+    // Our CxF3 holds each record's Lab, that of its RGB: as a library it
+    // gives the reference the targets of the records' RGB, and as
+    // measurements it matches every record by name at no difference.
+    const std::string cxf = dir_.File("ink4.cxf");
+    ASSERT_EQ(Tool(dir_, {"export", palette_, cxf, "--ink", "4"}).exitCode, 0);
+    const CgatsText plain = ParseCgatsText(Reference()),
+                    fromCxf = ParseCgatsText(Reference({"--targets", cxf}));
+    EXPECT_EQ(fromCxf.rows, plain.rows);
+    const ToolRun run = Tool(dir_, {"verify", palette_, cxf, "--ink", "4", "--format", "json"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const Json result = Json::parse(run.out);
+    EXPECT_EQ(result["summary"]["measurements"], 71);
+    EXPECT_LT(result["summary"]["largest"].get<double>(), 1e-3);
+    EXPECT_EQ(result["comparisons"][0]["matched_by"], "name");
 }
 
 TEST_F(MeasureLoop, VerifyMatchesOurReferenceBySampleIdInEveryOutput) {

@@ -62,7 +62,8 @@ TEST(CgatsReference, NamesTheDeviceFieldsAfterTheInksUsed) {
 }
 
 TEST(CgatsReference, PlacedReferenceIsReadBackAsMeasurementsOfOurPrintOut) {
-    ExportSelection selection{"t.pal", {ColourRecord("Cr\xe8me", 255, 0, 0), ColourRecord("Blue", 0, 0, 255)}};
+    ExportSelection selection{"t.pal",
+                              {ColourRecord("Cr\xe8me", 255, 0, 0), ColourRecord("Blue", 0, 0, 255)}};
     selection.places = {{3, 1, 3}, {9, 2, 1}};
     selection.paper = "a4";
     selection.targets = {{50, 10, -10}, {30.123456, 0, -60}};

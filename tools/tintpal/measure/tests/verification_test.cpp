@@ -28,7 +28,7 @@ class VerifyTest : public testing::Test {
 protected:
     // Records 0..3 of one print-out, 4 of another that shares a name with 1.
     std::vector<CandidateRecord> candidates_ = {
-        {0, "Quarry Blue", kPrintOut, 1, {50, 10, -10}},   {1, "Ember Red", kPrintOut, 2, {45, 60, 30}},
+        {0, "Quarry\tBlue", kPrintOut, 1, {50, 10, -10}},  {1, "Ember Red", kPrintOut, 2, {45, 60, 30}},
         {2, "Coral", kPrintOut, 3, {70, 20, 10}},          {3, "Never Printed", kPrintOut, 4, {80, 0, 0}},
         {5, "Ember Red", kOtherPrintOut, 1, {40, 55, 25}},
     };
@@ -40,16 +40,18 @@ TEST_F(VerifyTest, OurReferenceIsMatchedBySampleIdAndItsNameMustAgree) {
     ours.file.keywords = {{"ORIGINATOR", "tintpal"}, {kSwatchesKeyword, kPrintOut}};
     ours.file.samples = {
         Sample(10, "2", "Ember Red", Lab{46, 61, 31}),       // by id, though the name is shared
-        Sample(11, "1", "", Lab{50, 10, -10}),               // no name: the id alone
+        Sample(11, "1", "Quarry Blue", Lab{50, 10, -10}),    // the tab as the reference writes it
         Sample(12, "3", "Something Else", Lab{70, 20, 10}),  // the name disagrees
         Sample(13, "9", "Ghost", Lab{1, 2, 3}),              // no such place
         Sample(14, "4", "Never Printed", std::nullopt),      // unusable colour
+        Sample(15, "1", "", Lab{50, 10, -10}),               // no name: the id alone
     };
     const Verification result = Verify(candidates_, {ours}, 2.0);
 
-    ASSERT_EQ(result.comparisons.size(), 2u);
+    ASSERT_EQ(result.comparisons.size(), 3u);
     EXPECT_EQ(result.comparisons[0].record, 1u);  // worst first
     EXPECT_EQ(result.comparisons[1].record, 0u);
+    EXPECT_EQ(result.comparisons[2].record, 0u);
     for (const Comparison& c : result.comparisons) EXPECT_EQ(c.matchedBy, MatchedBy::sampleId);
     EXPECT_DOUBLE_EQ(result.comparisons[1].deltaE00, 0);
 
@@ -63,7 +65,8 @@ TEST_F(VerifyTest, OurReferenceIsMatchedBySampleIdAndItsNameMustAgree) {
     EXPECT_EQ(result.uncompared[2].why, "LAB_L is not a number");
     // Candidates 2, 3 and 4 are never measured.
     EXPECT_EQ(result.unmeasured, (std::vector<size_t>{2, 3, 4}));
-    EXPECT_TRUE(result.warnings.empty());
+    EXPECT_EQ(result.warnings,
+              (std::vector<std::string>{"record 0 'Quarry\\tBlue' is measured 2 times: each is compared"}));
 }
 
 TEST_F(VerifyTest, AnotherProgramsFileIsMatchedByNameExactlyThenLoosely) {
@@ -71,9 +74,9 @@ TEST_F(VerifyTest, AnotherProgramsFileIsMatchedByNameExactlyThenLoosely) {
     theirs.file.kind = "CTI3";
     theirs.file.notes = {"XYZ taken relative to D50"};
     theirs.file.samples = {
-        Sample(5, "A1", "  quarry BLUE ", Lab{52, 10, -10}),  // loose
-        Sample(6, "A2", "Ember Red", Lab{45, 60, 30}),        // shared by 1 and 4: the first
-        Sample(7, "A3", "Ember Red", Lab{45, 60, 31}),        // again: one warning
+        Sample(5, "A1", "  quarry\tBLUE ", Lab{52, 10, -10}),  // loose
+        Sample(6, "A2", "Ember Red", Lab{45, 60, 30}),         // shared by 1 and 4: the first
+        Sample(7, "A3", "Ember Red", Lab{45, 60, 31}),         // again: one warning
         Sample(8, "A4", "Unknown", Lab{1, 1, 1}),
         Sample(9, "A5", "", Lab{1, 1, 1}),
     };

@@ -62,8 +62,8 @@ MAY_INCLUDE = {
     "records": BASE | {"common", "library-internal", "json"},
     "files": BASE | {"common", "records", "interchange", "library-internal"},
     "render": BASE | {"common", "records", "library-internal", "cairo"},
-    "serve": BASE | {"common", "records", "files", "interchange", "colour", "measure", "render", "cpp-httplib",
-              "json"},
+    "serve": BASE | {"common", "records", "files", "interchange", "colour", "measure", "correct", "render",
+              "cpp-httplib", "json"},
     "app": BASE | {"common", "records", "files", "interchange", "colour", "measure", "correct", "render", "serve",
             "CLI11", "json"},
 }

@@ -1,4 +1,4 @@
-// tintpal serve FILE [--port N] [--listen ADDRESS] [--open]: the palette in
+// tintpal serve FILE [--port N] [--listen ADDRESS] [--open] [--profile PRINTER.icc]: the palette in
 // a local web page, until Ctrl+C.
 #include <atomic>
 #include <cstdio>
@@ -98,6 +98,9 @@ void AddServeCommand(CLI::App& app) {
     command->add_option("--listen", options->address,
                         "address to listen on instead of 127.0.0.1 (others may then reach the page)");
     command->add_flag("--open", *open, "open the page in the default browser");
+    command->add_option("--profile", options->profile,
+                        "the printer's output profile (CMYK or N-colour ICC) that the page's Verify panel "
+                        "corrects recipes on");
     command->callback([options, open] { Serve(*options, *open); });
 }
 

@@ -20,6 +20,7 @@
 #include "route_support.h"
 #include "settings_filter.h"
 #include "text_encoding.h"
+#include "verify_routes.h"
 
 namespace tool {
 namespace {
@@ -28,39 +29,10 @@ namespace {
 const int kMostRecordsAnswered = 2000;
 const int kMostMatches = 50;
 
-// The settings filter of the page: printer, substrate, mode, resolution, ink,
-// paper, each optional.
-SettingsFilter FilterOf(const std::map<std::string, std::string>& given) {
-    SettingsFilter filter;
-    const std::pair<const char*, std::optional<int>*> fields[] = {
-        {"printer", &filter.printer}, {"substrate", &filter.substrate},
-        {"mode", &filter.mode},       {"resolution", &filter.resolution},
-        {"ink", &filter.ink},         {"paper", &filter.paper},
-    };
-    for (const auto& field : fields) {
-        auto found = given.find(field.first);
-        if (found != given.end() && !found->second.empty())
-            *field.second = NumberIn(found->second, field.first, 0, 255);
-    }
-    return filter;
-}
-
 std::map<std::string, std::string> ParamsOf(const httplib::Request& request) {
     std::map<std::string, std::string> params;
     for (const auto& param : request.params) params[param.first] = param.second;
     return params;
-}
-
-std::map<std::string, std::string> SettingsOfJson(const Json& object) {
-    std::map<std::string, std::string> given;
-    if (object.is_null()) return given;
-    if (!object.is_object()) throw Refusal{400, "settings: expected an object"};
-    for (const auto& item : object.items()) {
-        if (item.value().is_null()) continue;
-        if (!item.value().is_number_integer()) throw Refusal{400, item.key() + ": expected a whole number"};
-        given[item.key()] = std::to_string(item.value().get<long long>());
-    }
-    return given;
 }
 
 // What the page's filters select: a settings filter, a type, a search in
@@ -169,7 +141,7 @@ Json Ask(PaletteSession& session, const Json& body, ColourAnswers& colours) {
 
     if (!ColourAnswers::Built()) return answer;
     const int count = body.contains("count") ? JsonNumberIn(body["count"], "count", 1, kMostMatches) : 5;
-    const SettingsFilter filter = FilterOf(SettingsOfJson(body.value("settings", Json())));
+    const SettingsFilter filter = FilterOfJson(body.value("settings", Json()));
     const CTintmatchPalette& palette = session.Palette();
     Json matches = Json::array();
     for (const NearRecord& neighbour : colours.Nearest(palette, filter, colour, static_cast<size_t>(count))) {
@@ -203,7 +175,7 @@ void DownloadAnswer(const PaletteSession& session, const Json& body, httplib::Re
             indexes.push_back(index);
         }
     }
-    const SettingsFilter settings = FilterOf(SettingsOfJson(body.value("settings", Json())));
+    const SettingsFilter settings = FilterOfJson(body.value("settings", Json()));
     Download download;
     try {
         download = MakeDownload(format, session.Palette(), indexes, Title(session), settings);
@@ -216,9 +188,9 @@ void DownloadAnswer(const PaletteSession& session, const Json& body, httplib::Re
 
 }  // namespace
 
-void AddRoutes(httplib::Server& server, PaletteSession& session) {
-    server.Get("/(|app\\.js|app\\.css|favicon\\.svg)", [](const httplib::Request& request,
-                                                          httplib::Response& response) {
+void AddRoutes(httplib::Server& server, PaletteSession& session, const std::string& profile) {
+    server.Get("/(|app\\.js|verify\\.js|app\\.css|favicon\\.svg)", [](const httplib::Request& request,
+                                                                      httplib::Response& response) {
         const PageAsset* asset = FindPageAsset(request.path);
         response.set_content(reinterpret_cast<const char*>(asset->bytes), asset->size, asset->contentType);
     });
@@ -245,6 +217,7 @@ void AddRoutes(httplib::Server& server, PaletteSession& session) {
                 }));
     AddRecordRoutes(server, session);
     AddFileRoutes(server, session);
+    AddVerifyRoutes(server, session, profile);
 }
 
 }  // namespace tool

@@ -110,7 +110,7 @@ PaletteServer::PaletteServer(const ServeOptions& options) : parts_(new Parts(opt
             SetError(response, 500,
                      "the server failed while answering; the palette's file and edits are as they were");
         });
-    AddRoutes(server, parts.session);
+    AddRoutes(server, parts.session, options.profile);
 }
 
 PaletteServer::~PaletteServer() = default;

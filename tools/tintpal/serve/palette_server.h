@@ -12,7 +12,8 @@ class PaletteSession;
 struct ServeOptions {
     std::string path;
     std::string address = "127.0.0.1";
-    int port = 0;  // 0: a free port that the system chooses
+    int port = 0;         // 0: a free port that the system chooses
+    std::string profile;  // the printer's output profile of the page's corrections, "" for none
 };
 
 class PaletteServer {

@@ -23,7 +23,8 @@ bool SameSecret(const std::string& given, const std::string& expected) {
 
 // The page's own files, which anyone who names the server may fetch.
 bool IsPageFile(const std::string& path) {
-    return path == "/" || path == "/app.js" || path == "/app.css" || path == "/favicon.svg";
+    return path == "/" || path == "/app.js" || path == "/verify.js" || path == "/app.css" ||
+           path == "/favicon.svg";
 }
 
 // The media type of a Content-Type header, without parameters, in lower case.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 #include "record_json.h"
 #include "system_path.h"
@@ -14,7 +15,36 @@ namespace {
 // A tab's name is a random text the page makes; longer ones are refused.
 const size_t kLongestTabName = 100;
 
+std::map<std::string, std::string> SettingsOfJson(const Json& object) {
+    std::map<std::string, std::string> given;
+    if (object.is_null()) return given;
+    if (!object.is_object()) throw Refusal{400, "settings: expected an object"};
+    for (const auto& item : object.items()) {
+        if (item.value().is_null()) continue;
+        if (!item.value().is_number_integer()) throw Refusal{400, item.key() + ": expected a whole number"};
+        given[item.key()] = std::to_string(item.value().get<long long>());
+    }
+    return given;
+}
+
 }  // namespace
+
+SettingsFilter FilterOf(const std::map<std::string, std::string>& given) {
+    SettingsFilter filter;
+    const std::pair<const char*, std::optional<int>*> fields[] = {
+        {"printer", &filter.printer}, {"substrate", &filter.substrate},
+        {"mode", &filter.mode},       {"resolution", &filter.resolution},
+        {"ink", &filter.ink},         {"paper", &filter.paper},
+    };
+    for (const auto& field : fields) {
+        auto found = given.find(field.first);
+        if (found != given.end() && !found->second.empty())
+            *field.second = NumberIn(found->second, field.first, 0, 255);
+    }
+    return filter;
+}
+
+SettingsFilter FilterOfJson(const Json& settings) { return FilterOf(SettingsOfJson(settings)); }
 
 void Answer(httplib::Response& response, const Json& body, int status) {
     response.status = status;

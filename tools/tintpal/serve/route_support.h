@@ -5,12 +5,14 @@
 
 #include <httplib.h>
 
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "failure.h"
 #include "palette_session.h"
 #include "request_guard.h"
+#include "settings_filter.h"
 
 namespace tool {
 
@@ -33,6 +35,11 @@ Json BodyOf(const httplib::Request& request);
 // A whole number from a query parameter or a JSON field, within [low, high].
 int NumberIn(const std::string& text, const std::string& field, int low, int high);
 int JsonNumberIn(const Json& value, const std::string& field, int low, int high);
+// The settings filter of the page (printer, substrate, mode, resolution,
+// ink, paper, each optional): from a query's parameters, or from a JSON
+// object of whole numbers (null for every record).
+SettingsFilter FilterOf(const std::map<std::string, std::string>& given);
+SettingsFilter FilterOfJson(const Json& settings);
 // The revision that a write's view was drawn from: its body's "revision".
 long long RevisionOf(const Json& body);
 // The tab that asks (X-Tintpal-Session); "" for a client that names none.

@@ -223,6 +223,7 @@ function tileFor(record) {
   name.className = 'name';
   name.textContent = record.name || '(no name)';
   tile.append(colour, name);
+  if (window.verifyBadge) window.verifyBadge(tile, record);  // verify.js: the record's ΔE00
   tile.record = record;
   return tile;
 }

@@ -65,6 +65,13 @@ async function runVerify() {
 
 function fixed(value) { return value.toFixed(2); }
 
+// The first few of a long list, and how many more there are: the panel is
+// narrow, and `tintpal verify` lists them all.
+function shortened(items, what, most = 6) {
+  if (items.length <= most) return items;
+  return [...items.slice(0, most), `and ${items.length - most} more ${what}`];
+}
+
 function showVerification(answer) {
   const s = answer.summary;
   $('verify-result').hidden = false;
@@ -72,9 +79,9 @@ function showVerification(answer) {
     `${verifyState.file.name}: ${s.measurements} measurement${s.measurements === 1 ? '' : 's'} of ${s.records} record${s.records === 1 ? '' : 's'}, ` +
     `${s.failures} fail${s.failures === 1 ? 's' : ''} at ΔE00 ${fixed(answer.tolerance)}. ` +
     (s.measurements ? `Mean ${fixed(s.mean)}, median ${fixed(s.median)}, 95th percentile ${fixed(s.percentile_95)}, largest ${fixed(s.largest)}.` : '');
-  const lines = [...answer.warnings, ...answer.notes];
-  if (answer.not_compared.length) lines.push(`Not compared: ${answer.not_compared.map((u) => `line ${u.line} ${u.sample_name || u.sample_id} (${u.why})`).join('; ')}`);
-  if (answer.unmeasured.length) lines.push(`Never measured: ${answer.unmeasured.map((r) => r.name).join(', ')}`);
+  const lines = shortened([...answer.warnings, ...answer.notes], 'warnings and notes');
+  if (answer.not_compared.length) lines.push(`Not compared: ${shortened(answer.not_compared.map((u) => `line ${u.line} ${u.sample_name || u.sample_id} (${u.why})`), 'measurements').join('; ')}`);
+  if (answer.unmeasured.length) lines.push(`Never measured: ${shortened(answer.unmeasured.map((r) => r.name), 'records').join(', ')}`);
   $('verify-notes').replaceChildren(...lines.map((text) => { const li = document.createElement('li'); li.textContent = text; return li; }));
   drawPlane(answer.comparisons);
   const failing = s.failures > 0;

@@ -145,7 +145,34 @@ async function correct() {
       return li;
     });
     $('verify-corrections').replaceChildren(...items);
+    const changed = answer.records.filter((r) => r.changed).length;
+    verifyState.corrected = changed ? { revision: answer.revision, count: changed } : null;
+    $('verify-undo').hidden = !changed;
+    $('verify-undo').textContent = `Undo these ${changed} corrections`;
     showMessage(answer.text + '. Review them, undo them or save.', false);
+    if (typeof refreshSummary === 'function') await refreshSummary();
+    if (typeof reloadGrid === 'function') await reloadGrid();
+  } catch (error) { failed(error); }
+}
+
+// The corrections are this tab's last edits, one per record, until it
+// edits again: then Undo takes back the edits one by one.
+async function undoCorrections() {
+  try {
+    const made = verifyState.corrected;
+    const since = await api('GET', `/api/changes?since=${made.revision}`);
+    if (since.reset || since.changes.some((c) => c.by_this_session)) {
+      showMessage('This tab edited the palette after the corrections: undo them one by one with Undo.', true);
+      return;
+    }
+    let undone = 0;
+    for (; undone < made.count; ++undone) {
+      const answer = await api('POST', '/api/undo');
+      if (!answer.undone) break;
+    }
+    verifyState.corrected = null;
+    $('verify-undo').hidden = true;
+    showMessage(`Undid ${undone} of ${made.count} corrections.`, undone < made.count);
     if (typeof refreshSummary === 'function') await refreshSummary();
     if (typeof reloadGrid === 'function') await reloadGrid();
   } catch (error) { failed(error); }
@@ -163,6 +190,7 @@ function wireVerify() {
   });
   $('verify-tolerance').addEventListener('change', () => runVerify().catch(failed));
   $('verify-correct').addEventListener('click', correct);
+  $('verify-undo').addEventListener('click', undoCorrections);
 }
 
 wireVerify();

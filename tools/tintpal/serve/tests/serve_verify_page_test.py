@@ -4,7 +4,8 @@
 The simulated printer's .ti3 of the sample palette (its recipes seeded from
 the printer's profile) is dropped on the panel: each measured tile shows its
 ΔE00 as the API gives it, the summary and the a*b* plane show; with the
-profile on the command line, Correct makes the corrections as unsaved edits;
+profile on the command line, Correct makes the corrections as unsaved edits,
+which one button undoes;
 without it, the panel says how to start the server with one.
 With --screenshots DIR, it leaves the panel there.
 
@@ -96,6 +97,15 @@ def verify_panel(args, folder, with_profile, shots):
             fail("no tile shows an unsaved edit after the corrections")
         if shots:
             driver.save_screenshot(os.path.join(shots, "serve-verify-corrected.png"))
+        # Taken back together, as they were made.
+        driver.find_element(By.ID, "verify-undo").click()
+        wait(driver, lambda d: d.find_element(By.ID, "message-text").text.startswith("Undid "), "the undo")
+        text = driver.find_element(By.ID, "message-text").text
+        count = text.split()[1]
+        if text != "Undid %s of %s corrections." % (count, count) or int(count) == 0:
+            fail("the corrections were not all undone: %r" % text)
+        wait(driver, lambda d: d.find_elements(By.CSS_SELECTOR, "#grid .tile")
+             and not d.find_elements(By.CSS_SELECTOR, "#grid .tile.edited"), "the tiles without unsaved edits")
     finally:
         driver.quit()
         served.stop()

@@ -528,6 +528,40 @@ TEST_F(ServeTabs, UndoIsPerTabSaysWhatItUndoesAndLeavesOtherTabsEditsAlone) {
     EXPECT_EQ(BodyOf(Get("/api/palette"))["unsaved_edits"], 2);
 }
 
+TEST_F(ServeTabs, AReloadKeepsTheIdsOfTheRecordsItFindsAgain) {
+    const Json zero = RecordAt(0), one = RecordAt(1), two = RecordAt(2), three = RecordAt(3);
+    // Another program deletes record 0, changes the colour of record 2 and
+    // renames record 3.
+    CTintmatchPalette other = OnDisk();
+    other.ElementAt(2).red = static_cast<BYTE>(other[2].red ^ 0xFF);
+    std::strcpy(other.ElementAt(3).name, "Renamed elsewhere");
+    other.RemoveAt(0);
+    std::string path = path_;
+    ASSERT_TRUE(other.Save(&path[0]));
+    ASSERT_EQ(TabSend("A", "POST", "/api/reload", Json::object())->status, 200);
+
+    EXPECT_EQ(TabGet("A", RecordPath(zero))->status, 404);
+    EXPECT_EQ(BodyOf(TabGet("A", RecordPath(one)))["index"], 0);
+    EXPECT_EQ(BodyOf(TabGet("A", RecordPath(two)))["index"], 1);
+    // A record found by its name keeps its id, changed: a view from before
+    // the reload cannot write it. One found byte for byte can.
+    EXPECT_EQ(BodyOf(TabSend("A", "PATCH", RecordPath(two),
+                             {{"revision", two["revision"]}, {"type", 1}}))["reason"],
+              "stale");
+    EXPECT_EQ(TabSend("A", "PATCH", RecordPath(one), {{"revision", one["revision"]}, {"type", 1}})->status,
+              200);
+    // A record that another program renamed is another record.
+    EXPECT_EQ(TabGet("A", RecordPath(three))->status, 404);
+    EXPECT_EQ(RecordAt(2)["name"], "Renamed elsewhere");
+    EXPECT_NE(RecordAt(2)["id"], three["id"]);
+
+    // A save reads the file back: every id stays.
+    const Json renamed = RecordAt(2);
+    ASSERT_EQ(TabSend("A", "POST", "/api/save", Json::object())->status, 200);
+    EXPECT_EQ(BodyOf(TabGet("A", RecordPath(one)))["index"], 0);
+    EXPECT_EQ(RecordAt(2)["id"], renamed["id"]);
+}
+
 TEST_F(ServeTabs, SearchIgnoresTheCaseOfEveryWindows1252Letter) {
     const Json record = RecordAt(6);
     ASSERT_EQ(

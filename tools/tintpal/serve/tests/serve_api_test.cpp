@@ -768,6 +768,35 @@ TEST_F(ServeJournal, ACutOrDamagedJournalGivesBackItsWholeEditsAndNeverFails) {
     }
 }
 
+// Every byte of a journal replaced, and every length cut to: read up to
+// what stays whole, replayed on the file's records, and never a failure.
+TEST_F(ServeJournal, AnyDamageToAJournalIsReadWithoutFailing) {
+    MakeThreeEdits();
+    Stop();
+    const std::string whole = ReadFileBytes(JournalPath());
+    const CTintmatchPalette original = OnDisk();
+    size_t read = 0;
+    // Every byte of the header and the edits; of the file's bytes, which
+    // the header counts, one in 97.
+    for (size_t at = 0; at < whole.size(); at += at < 200 || at + 1500 > whole.size() ? 1 : 97) {
+        for (const char byte : {'\n', '\0', '}', '9', '"'}) {
+            std::string damaged = whole;
+            damaged[at] = byte;
+            for (const std::string& bytes : {damaged, whole.substr(0, at)}) {
+                std::optional<tool::LeftJournal> left;
+                ASSERT_NO_THROW(left = tool::JournalOf(bytes)) << at;
+                if (!left) continue;
+                ++read;
+                ASSERT_LE(left->entries.size(), 3u) << at;
+                CTintmatchPalette records(original);
+                EXPECT_LE(tool::ReplayEntries(records, left->entries), left->entries.size());
+            }
+        }
+    }
+    // Damage in the file's bytes leaves the edits whole.
+    EXPECT_GT(read, 1000u);
+}
+
 // A journal that the disk cannot take: the edit is refused, nothing of it
 // is made, and the journal still holds every edit that was made whole.
 TEST_F(ServeJournal, AnEditThatTheJournalCannotKeepIsNotMade) {

@@ -665,15 +665,22 @@ TEST_F(ServeJournal, EditsSurviveAStopAndAreRestoredAsUnsavedEdits) {
     EXPECT_TRUE(RecordAt(1)["edited"]);
     EXPECT_EQ(RecordAt(300)["name"], "Added");
     EXPECT_EQ(BodyOf(TabGet("A", "/api/changes?since=0"))["changes"].back()["kind"], "restore");
+    // The tab that restored them can undo them, the last first.
+    Json undone = BodyOf(TabSend("A", "POST", "/api/undo", Json::object()));
+    EXPECT_NE(undone["text"].get<std::string>().find("added record 300 \"Added\""), std::string::npos)
+        << undone;
+    EXPECT_EQ(undone["unsaved_edits"], 2);
+    ASSERT_EQ(TabSend("A", "POST", "/api/records", {{"name", "Added"}})->status, 201);
 
-    // Restored, the journal goes on: another stop keeps all four edits.
+    // Restored, the journal goes on: another stop keeps the three, the undo,
+    // the record added again and a rename.
     const Json three = RecordAt(3);
     ASSERT_EQ(TabSend("A", "PATCH", RecordPath(three), {{"revision", three["revision"]}, {"name", "Fourth"}})
                   ->status,
               200);
     Stop();
     Start();
-    EXPECT_EQ(BodyOf(Get("/api/palette"))["journal"]["edits"], 4);
+    EXPECT_EQ(BodyOf(Get("/api/palette"))["journal"]["edits"], 6);
     ASSERT_EQ(TabSend("A", "POST", "/api/journal/restore", Json::object())->status, 200);
     ASSERT_EQ(Send("POST", "/api/save", Json::object())->status, 200);
     EXPECT_FALSE(JournalExists());

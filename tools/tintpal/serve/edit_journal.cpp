@@ -15,7 +15,7 @@
 namespace tool {
 namespace {
 
-using Json = nlohmann::json;
+using Json = nlohmann::ordered_json;
 
 const char kSuffix[] = ".tintpal-journal";
 const int kJournalVersion = 1;
@@ -100,7 +100,10 @@ std::optional<LeftJournal> JournalOf(const std::string& text) {
     const size_t headerEnd = text.find('\n');
     if (headerEnd == std::string::npos || headerEnd > kLongestHeader) return std::nullopt;
     const Json header = Json::parse(text.substr(0, headerEnd), nullptr, false);
-    if (!header.is_object() || header.value("tintpal_journal", 0) != kJournalVersion ||
+    // Each value's kind is asked before it is taken: a number of another
+    // kind, or out of range, is no journal's.
+    if (!header.is_object() || !header.contains("tintpal_journal") ||
+        !header["tintpal_journal"].is_number_integer() || header["tintpal_journal"] != kJournalVersion ||
         !header.contains("base") || !header["base"].is_number_unsigned())
         return std::nullopt;
     const unsigned long long baseSize = header["base"].get<unsigned long long>();

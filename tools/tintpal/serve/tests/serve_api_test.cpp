@@ -750,6 +750,12 @@ TEST_F(ServeJournal, ACutOrDamagedJournalGivesBackItsWholeEditsAndNeverFails) {
         {"an edit beyond the records",
          whole.substr(0, ends[1] + 1) + "{\"edit\":\"remove\",\"at\":9999,\"time\":\"t\"}\n", 2},
         {"not a journal", "GIF89a\n" + whole, 0},
+        // Found by fuzzing: a version that no whole number holds.
+        {"a version too large",
+         R"({"tintpal_journal":1e32,"base":0})"
+         "\n\n" +
+             whole.substr(ends[0] + 1),
+         0},
         {"all of it", whole, 3},
     };
     for (const auto& c : cases) {

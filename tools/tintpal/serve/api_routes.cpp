@@ -166,6 +166,7 @@ Json Ask(PaletteSession& session, const Json& body, ColourAnswers& colours) {
     }
     answer["lookup"] = found;
     answer["unsaved_edits"] = session.UnsavedEdits();
+    answer["revision"] = session.Revision();
 
     if (!ColourAnswers::Built()) return answer;
     const int count = body.contains("count") ? JsonNumberIn(body["count"], "count", 1, kMostMatches) : 5;

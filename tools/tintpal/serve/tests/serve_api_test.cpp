@@ -897,6 +897,40 @@ TEST_F(ServeTabs, UndoIsPerTabSaysWhatItUndoesAndLeavesOtherTabsEditsAlone) {
     EXPECT_EQ(BodyOf(Get("/api/palette"))["unsaved_edits"], 2);
 }
 
+TEST_F(ServeTabs, AReloadKeepsTheIdsOfTheRecordsItFindsAgain) {
+    const Json zero = RecordAt(0), one = RecordAt(1), two = RecordAt(2), three = RecordAt(3);
+    // Another program deletes record 0, changes the colour of record 2 and
+    // renames record 3.
+    CTintmatchPalette other = OnDisk();
+    other.ElementAt(2).red = static_cast<BYTE>(other[2].red ^ 0xFF);
+    std::strcpy(other.ElementAt(3).name, "Renamed elsewhere");
+    other.RemoveAt(0);
+    std::string path = path_;
+    ASSERT_TRUE(other.Save(&path[0]));
+    ASSERT_EQ(TabSend("A", "POST", "/api/reload", Json::object())->status, 200);
+
+    EXPECT_EQ(TabGet("A", RecordPath(zero))->status, 404);
+    EXPECT_EQ(BodyOf(TabGet("A", RecordPath(one)))["index"], 0);
+    EXPECT_EQ(BodyOf(TabGet("A", RecordPath(two)))["index"], 1);
+    // A record found by its name keeps its id, changed: a view from before
+    // the reload cannot write it. One found byte for byte can.
+    EXPECT_EQ(BodyOf(TabSend("A", "PATCH", RecordPath(two),
+                             {{"revision", two["revision"]}, {"type", 1}}))["reason"],
+              "stale");
+    EXPECT_EQ(TabSend("A", "PATCH", RecordPath(one), {{"revision", one["revision"]}, {"type", 1}})->status,
+              200);
+    // A record that another program renamed is another record.
+    EXPECT_EQ(TabGet("A", RecordPath(three))->status, 404);
+    EXPECT_EQ(RecordAt(2)["name"], "Renamed elsewhere");
+    EXPECT_NE(RecordAt(2)["id"], three["id"]);
+
+    // A save reads the file back: every id stays.
+    const Json renamed = RecordAt(2);
+    ASSERT_EQ(TabSend("A", "POST", "/api/save", Json::object())->status, 200);
+    EXPECT_EQ(BodyOf(TabGet("A", RecordPath(one)))["index"], 0);
+    EXPECT_EQ(RecordAt(2)["id"], renamed["id"]);
+}
+
 TEST_F(ServeTabs, SearchIgnoresTheCaseOfEveryWindows1252Letter) {
     const Json record = RecordAt(6);
     ASSERT_EQ(
@@ -1000,15 +1034,22 @@ TEST_F(ServeJournal, EditsSurviveAStopAndAreRestoredAsUnsavedEdits) {
     EXPECT_TRUE(RecordAt(1)["edited"]);
     EXPECT_EQ(RecordAt(300)["name"], "Added");
     EXPECT_EQ(BodyOf(TabGet("A", "/api/changes?since=0"))["changes"].back()["kind"], "restore");
+    // The tab that restored them can undo them, the last first.
+    Json undone = BodyOf(TabSend("A", "POST", "/api/undo", Json::object()));
+    EXPECT_NE(undone["text"].get<std::string>().find("added record 300 \"Added\""), std::string::npos)
+        << undone;
+    EXPECT_EQ(undone["unsaved_edits"], 2);
+    ASSERT_EQ(TabSend("A", "POST", "/api/records", {{"name", "Added"}})->status, 201);
 
-    // Restored, the journal goes on: another stop keeps all four edits.
+    // Restored, the journal goes on: another stop keeps the three, the undo,
+    // the record added again and a rename.
     const Json three = RecordAt(3);
     ASSERT_EQ(TabSend("A", "PATCH", RecordPath(three), {{"revision", three["revision"]}, {"name", "Fourth"}})
                   ->status,
               200);
     Stop();
     Start();
-    EXPECT_EQ(BodyOf(Get("/api/palette"))["journal"]["edits"], 4);
+    EXPECT_EQ(BodyOf(Get("/api/palette"))["journal"]["edits"], 6);
     ASSERT_EQ(TabSend("A", "POST", "/api/journal/restore", Json::object())->status, 200);
     ASSERT_EQ(Send("POST", "/api/save", Json::object())->status, 200);
     EXPECT_FALSE(JournalExists());
@@ -1078,6 +1119,12 @@ TEST_F(ServeJournal, ACutOrDamagedJournalGivesBackItsWholeEditsAndNeverFails) {
         {"an edit beyond the records",
          whole.substr(0, ends[1] + 1) + "{\"edit\":\"remove\",\"at\":9999,\"time\":\"t\"}\n", 2},
         {"not a journal", "GIF89a\n" + whole, 0},
+        // Found by fuzzing: a version that no whole number holds.
+        {"a version too large",
+         R"({"tintpal_journal":1e32,"base":0})"
+         "\n\n" +
+             whole.substr(ends[0] + 1),
+         0},
         {"all of it", whole, 3},
     };
     for (const auto& c : cases) {
@@ -1101,6 +1148,35 @@ TEST_F(ServeJournal, ACutOrDamagedJournalGivesBackItsWholeEditsAndNeverFails) {
         }
         Stop();
     }
+}
+
+// Every byte of a journal replaced, and every length cut to: read up to
+// what stays whole, replayed on the file's records, and never a failure.
+TEST_F(ServeJournal, AnyDamageToAJournalIsReadWithoutFailing) {
+    MakeThreeEdits();
+    Stop();
+    const std::string whole = ReadFileBytes(JournalPath());
+    const CTintmatchPalette original = OnDisk();
+    size_t read = 0;
+    // Every byte of the header and the edits; of the file's bytes, which
+    // the header counts, one in 97.
+    for (size_t at = 0; at < whole.size(); at += at < 200 || at + 1500 > whole.size() ? 1 : 97) {
+        for (const char byte : {'\n', '\0', '}', '9', '"'}) {
+            std::string damaged = whole;
+            damaged[at] = byte;
+            for (const std::string& bytes : {damaged, whole.substr(0, at)}) {
+                std::optional<tool::LeftJournal> left;
+                ASSERT_NO_THROW(left = tool::JournalOf(bytes)) << at;
+                if (!left) continue;
+                ++read;
+                ASSERT_LE(left->entries.size(), 3u) << at;
+                CTintmatchPalette records(original);
+                EXPECT_LE(tool::ReplayEntries(records, left->entries), left->entries.size());
+            }
+        }
+    }
+    // Damage in the file's bytes leaves the edits whole.
+    EXPECT_GT(read, 1000u);
 }
 
 // A journal that the disk cannot take: the edit is refused, nothing of it

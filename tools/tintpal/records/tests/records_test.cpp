@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "csv_report.h"
+#include "driver_lookup.h"
 #include "palette_problems.h"
 #include "record_json.h"
 #include "testsupport/palette_records.h"
@@ -255,6 +256,48 @@ TEST(PaletteProblems, KeptUpToDateThroughEditsAsTheWholePaletteListsThem) {
             problems.Removed(palette, index, removed);
         }
         ASSERT_EQ(Pairs(problems.List(palette)), Pairs(tool::RecordProblems(palette))) << "edit " << edit;
+    }
+}
+
+TEST(DriverLookup, AnswersAsTheLibrarysLookupOfTheSavedRecords) {
+    TempDir folder;
+    std::mt19937 random(4);
+    for (int round = 0; round < 20; ++round) {
+        // Few colours and settings, so that colours repeat within and
+        // across buckets and device settings both match and differ.
+        CTintmatchPalette palette;
+        const int size = round == 0 ? 0 : static_cast<int>(random() % 400);
+        for (int i = 0; i < size; ++i) {
+            PR_PALETTE_RECORD_V3 record = RandomRecord(random);
+            record.blue = static_cast<BYTE>(random() % 5 * 64);
+            record.paperType = static_cast<BYTE>(random() % 2);
+            for (BYTE& out : record.output) out = static_cast<BYTE>(random());
+            palette.Add(record);
+        }
+        std::string file = folder.File("lookup.pal");
+        ASSERT_TRUE(palette.Save(&file[0]));
+        CTintmatchPalette opened;
+        opened.Open(&file[0]);
+        for (int ask = 0; ask < 200; ++ask) {
+            const COLORREF colour =
+                static_cast<COLORREF>(random() % 3 | (random() % 2) << 8 | (random() % 5 * 64) << 16);
+            OEMDEV device = {};
+            device.dwSubstrate = static_cast<DWORD>(random() % 2);
+            device.dwResolution = 2;
+            device.dwInkType = static_cast<DWORD>(random() % 3);
+            device.dwPaperType = static_cast<DWORD>(random() % 2);
+            for (OEMDEV* asked : {static_cast<OEMDEV*>(nullptr), &device}) {
+                DWORD expected = 0;
+                const bool found = (asked ? opened.IsColorInPalette(colour, &expected, asked)
+                                          : opened.IsColorInPalette(colour, &expected)) != 0;
+                const tool::LookupAnswer answer = tool::DriverLookup(palette, colour, asked);
+                ASSERT_EQ(answer.found, found) << "round " << round << ", colour " << colour;
+                if (!found) continue;
+                EXPECT_EQ(answer.answer, expected);
+                const PR_PALETTE_RECORD_V3& record = palette.GetData()[answer.record];
+                EXPECT_EQ(static_cast<COLORREF>(record.red | record.green << 8 | record.blue << 16), colour);
+            }
+        }
     }
 }
 

@@ -21,7 +21,9 @@
 #include "palette_names.h"
 #include "palette_problems.h"
 #include "palette_session.h"
+#include "problems_listener.h"
 #include "record_json.h"
+#include "record_selection.h"
 #include "request_guard.h"
 #include "settings_filter.h"
 #include "system_path.h"
@@ -42,6 +44,7 @@ const char kTokenMark[] = "@TOKEN@";
 struct Refusal {
     int status;
     std::string sentence;
+    std::string reason = "";
 };
 
 void Answer(httplib::Response& response, const Json& body, int status = 200) {
@@ -111,12 +114,6 @@ std::map<std::string, std::string> SettingsOfJson(const Json& object) {
     return given;
 }
 
-// ASCII letters folded, so that a search ignores case.
-std::string Folded(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 Json RecordOf(const PaletteSession& session, int index) {
     Json record = RecordJson(index, session.Palette().GetData()[index]);
     record["edited"] = session.Edited(index);
@@ -139,7 +136,7 @@ Json SettingsJson(const Settings& s) {
             {"ink", std::get<3>(s)},     {"paper", std::get<4>(s)},     {"mode", std::get<5>(s)}};
 }
 
-Json Summary(const PaletteSession& session) {
+Json Summary(const PaletteSession& session, const ProblemsListener& recordProblems) {
     const CTintmatchPalette& palette = session.Palette();
     std::map<Settings, int> combinations;
     std::map<int, int> types;
@@ -158,7 +155,7 @@ Json Summary(const PaletteSession& session) {
     Json problems = Json::array();
     for (const std::string& oddity : session.Oddities())
         problems.push_back({{"record", nullptr}, {"text", oddity}});
-    for (const RecordProblem& problem : RecordProblems(palette))
+    for (const RecordProblem& problem : recordProblems.List(palette))
         problems.push_back({{"record", problem.record}, {"text", problem.sentence}});
     const bool match = ColourAnswers::Built();
     return {{"file", Title(session)},
@@ -176,32 +173,20 @@ Json Summary(const PaletteSession& session) {
             {"problems", problems}};
 }
 
-// What the page's filters select: a settings filter, a type, a search in
-// the names (ignoring the case of ASCII letters).
-struct Selection {
-    SettingsFilter filter;
-    std::optional<int> type;
-    std::string search;
-
-    bool Selects(const PR_PALETTE_RECORD_V3& record) const {
-        return filter.Matches(record) && (!type || record.type == *type) &&
-               (search.empty() || Folded(Utf8FromCp1252(NameOf(record))).find(search) != std::string::npos);
-    }
-};
-
-Selection SelectionOf(const httplib::Request& request) {
-    Selection selection;
-    selection.filter = FilterOf(ParamsOf(request));
+// The page's filters as /api/records and /api/groups take them.
+RecordSelection SelectionOf(const httplib::Request& request) {
+    RecordSelection selection;
+    selection.settings = FilterOf(ParamsOf(request));
     if (request.has_param("type") && !request.get_param_value("type").empty())
         selection.type = NumberIn(request.get_param_value("type"), "type", 0, 255);
-    selection.search = Folded(request.get_param_value("q"));
+    selection.Search(request.get_param_value("q"));
     return selection;
 }
 
 // GET /api/records?offset&limit&printer..paper&type&q: a window of the
 // records that the filters select, and how many they select.
 Json Records(const PaletteSession& session, const httplib::Request& request) {
-    const Selection selection = SelectionOf(request);
+    const RecordSelection selection = SelectionOf(request);
     const int offset =
         request.has_param("offset") ? NumberIn(request.get_param_value("offset"), "offset", 0, 1 << 30) : 0;
     const int limit = request.has_param("limit")
@@ -222,7 +207,7 @@ Json Records(const PaletteSession& session, const httplib::Request& request) {
 // their records that the type filter and the search select, in the order
 // of the combinations.
 Json Groups(const PaletteSession& session, const httplib::Request& request) {
-    const Selection selection = SelectionOf(request);
+    const RecordSelection selection = SelectionOf(request);
     const CTintmatchPalette& palette = session.Palette();
     std::map<Settings, int> counts;
     for (int i = 0; i < palette.GetSize(); ++i) {
@@ -252,7 +237,7 @@ PR_PALETTE_RECORD_V3 Changed(const PR_PALETTE_RECORD_V3& record, const Json& cha
 // The colour asked: the RGB given to the driver's lookup and, where this
 // build has Lab colours, the records nearest to it by CIEDE2000, as match
 // finds them.
-Json Ask(PaletteSession& session, const Json& body, ColourAnswers& colours) {
+Json Ask(const PaletteSession& session, const Json& body, const ColourAnswers& colours) {
     if (!body.contains("colour") || !body["colour"].is_string())
         throw Refusal{400, "colour: expected #RRGGBB, R,G,B or lab:L,a,b"};
     const std::string text = body["colour"].get<std::string>();
@@ -312,12 +297,13 @@ Json Ask(PaletteSession& session, const Json& body, ColourAnswers& colours) {
     return answer;
 }
 
-Json SaveAnswer(PaletteSession& session, const Json& body, httplib::Response& response) {
+Json SaveAnswer(PaletteSession& session, const ProblemsListener& problems, const Json& body,
+                httplib::Response& response) {
     const bool acceptLosses = body.value("accept_losses", false);
     const SaveOutcome outcome = session.Save(acceptLosses);
     switch (outcome.refusal) {
         case SaveRefusal::none:
-            return {{"saved", true}, {"note", outcome.sentence}, {"summary", Summary(session)}};
+            return {{"saved", true}, {"note", outcome.sentence}, {"summary", Summary(session, problems)}};
         case SaveRefusal::changedOnDisk:
             SetError(response, 409, outcome.sentence, "changed");
             break;
@@ -333,8 +319,27 @@ Json SaveAnswer(PaletteSession& session, const Json& body, httplib::Response& re
     return nullptr;
 }
 
-void DownloadAnswer(const PaletteSession& session, const Json& body, httplib::Response& response) {
-    const std::string format = body.value("format", "");
+// What the download asks for: the page's filters and marked records, as
+// /api/records selects them.
+DownloadChoice DownloadChoiceOf(const PaletteSession& session, const Json& body) {
+    DownloadChoice choice;
+    choice.selection.settings = FilterOf(SettingsOfJson(body.value("settings", Json())));
+    const Json type = body.value("type", Json());
+    if (!type.is_null()) choice.selection.type = JsonNumberIn(type, "type", 0, 255);
+    const Json search = body.value("q", Json());
+    if (!search.is_null() && !search.is_string()) throw Refusal{400, "q: expected the text searched for"};
+    choice.selection.Search(search.is_string() ? search.get<std::string>() : "");
+    const Json marked = body.value("records", Json());
+    if (!marked.is_null()) {
+        if (!marked.is_array()) throw Refusal{400, "records: expected a list of record numbers"};
+        choice.marked.emplace();
+        for (const Json& index : marked)
+            choice.marked->push_back(JsonNumberIn(index, "records", 0, session.Palette().GetSize() - 1));
+    }
+    return choice;
+}
+
+void RefuseUnknownFormat(const std::string& format) {
     std::string made;
     for (const std::string& name : DownloadFormats()) made += (made.empty() ? "" : ", ") + name;
     const std::vector<std::string>& nativeOnly = NativeOnlyDownloadFormats();
@@ -342,33 +347,41 @@ void DownloadAnswer(const PaletteSession& session, const Json& body, httplib::Re
         throw Refusal{404, "format: " + format + " files are not in this build, which downloads " + made};
     if (std::find(DownloadFormats().begin(), DownloadFormats().end(), format) == DownloadFormats().end())
         throw Refusal{400, "format: this build downloads " + made};
-    std::vector<int> indexes;
-    if (body.contains("records") && !body["records"].is_null()) {
-        if (!body["records"].is_array()) throw Refusal{400, "records: expected a list of record numbers"};
-        for (const Json& index : body["records"])
-            indexes.push_back(JsonNumberIn(index, "records", 0, session.Palette().GetSize() - 1));
+}
+
+// The records chosen are copied under the read lock; the file is made
+// after it is released, however long that takes.
+void DownloadAnswer(PaletteSession& session, const Json& body, httplib::Response& response) {
+    const std::string format = body.value("format", "");
+    RefuseUnknownFormat(format);
+    std::vector<PR_PALETTE_RECORD_V3> records;
+    std::string title;
+    {
+        auto lock = session.ReadLock();
+        records = DownloadRecords(session.Palette(), DownloadChoiceOf(session, body));
+        title = Title(session);
     }
-    const SettingsFilter settings = FilterOf(SettingsOfJson(body.value("settings", Json())));
     Download download;
     try {
-        download = MakeDownload(format, session.Palette(), indexes, Title(session), settings);
+        download = MakeDownload(format, records, title);
+    } catch (const DownloadRefused& refused) {
+        throw Refusal{400, refused.sentence, refused.reason};
     } catch (const Failure& failure) {
         throw Refusal{400, failure.what()};
     }
-    response.set_header("Content-Disposition", "attachment; filename=\"" + download.fileName + "\"");
+    response.set_header("Content-Disposition", ContentDisposition(download.fileName));
     response.set_content(download.bytes, download.contentType.c_str());
 }
 
-// Runs a handler under the session's lock; a Refusal becomes its error
-// answer, a failure of the tool's code a 500 that says nothing was lost.
+// Runs a handler; a Refusal becomes its error answer, a failure of the
+// tool's code a 500 that says nothing was lost.
 template <class Handler>
-httplib::Server::Handler Locked(PaletteSession& session, Handler handler) {
-    return [&session, handler](const httplib::Request& request, httplib::Response& response) {
-        auto lock = session.Lock();
+httplib::Server::Handler Answering(Handler handler) {
+    return [handler](const httplib::Request& request, httplib::Response& response) {
         try {
             handler(request, response);
         } catch (const Refusal& refusal) {
-            SetError(response, refusal.status, refusal.sentence);
+            SetError(response, refusal.status, refusal.sentence, refusal.reason);
         } catch (const nlohmann::json::exception&) {
             SetError(response, 400,
                      "a field of the request is not of the kind expected (text, number, list)");
@@ -378,9 +391,35 @@ httplib::Server::Handler Locked(PaletteSession& session, Handler handler) {
     };
 }
 
+// The lock a handler runs under: readers share the session, and a change
+// has it alone only while it changes it.
+enum class Access { read, write };
+
+template <class Handler>
+httplib::Server::Handler Locked(PaletteSession& session, Handler handler, Access access = Access::write) {
+    return Answering(
+        [&session, handler, access](const httplib::Request& request, httplib::Response& response) {
+            if (access == Access::read) {
+                auto lock = session.ReadLock();
+                handler(request, response);
+            } else {
+                auto lock = session.Lock();
+                handler(request, response);
+            }
+        });
+}
+
 }  // namespace
 
 void AddRoutes(httplib::Server& server, PaletteSession& session, const std::string& token) {
+    // The caches of what the records give, told of every change.
+    auto colours = std::make_shared<ColourAnswers>();
+    auto problems = std::make_shared<ProblemsListener>();
+    {
+        auto lock = session.Lock();
+        session.Listen(*colours);
+        session.Listen(*problems);
+    }
     server.Get("/(|app\\.js|app\\.css)",
                [token](const httplib::Request& request, httplib::Response& response) {
                    const PageAsset* asset = FindPageAsset(request.path);
@@ -389,22 +428,32 @@ void AddRoutes(httplib::Server& server, PaletteSession& session, const std::stri
                    if (mark != std::string::npos) text.replace(mark, std::strlen(kTokenMark), token);
                    response.set_content(text, asset->contentType);
                });
-    server.Get("/api/groups",
-               Locked(session, [&session](const httplib::Request& request, httplib::Response& response) {
-                   Answer(response, Groups(session, request));
-               }));
+    server.Get("/api/groups", Locked(
+                                  session,
+                                  [&session](const httplib::Request& request, httplib::Response& response) {
+                                      Answer(response, Groups(session, request));
+                                  },
+                                  Access::read));
     server.Get("/api/palette",
-               Locked(session, [&session](const httplib::Request&, httplib::Response& response) {
-                   Answer(response, Summary(session));
-               }));
-    server.Get("/api/records",
-               Locked(session, [&session](const httplib::Request& request, httplib::Response& response) {
-                   Answer(response, Records(session, request));
-               }));
+               Locked(
+                   session,
+                   [&session, problems](const httplib::Request&, httplib::Response& response) {
+                       Answer(response, Summary(session, *problems));
+                   },
+                   Access::read));
+    server.Get("/api/records", Locked(
+                                   session,
+                                   [&session](const httplib::Request& request, httplib::Response& response) {
+                                       Answer(response, Records(session, request));
+                                   },
+                                   Access::read));
     server.Get(R"(/api/records/(\d+))",
-               Locked(session, [&session](const httplib::Request& request, httplib::Response& response) {
-                   Answer(response, RecordOf(session, IndexOf(request, session)));
-               }));
+               Locked(
+                   session,
+                   [&session](const httplib::Request& request, httplib::Response& response) {
+                       Answer(response, RecordOf(session, IndexOf(request, session)));
+                   },
+                   Access::read));
     server.Post("/api/records",
                 Locked(session, [&session](const httplib::Request& request, httplib::Response& response) {
                     PR_PALETTE_RECORD_V3 record = Changed(NewRecord(), BodyOf(request));
@@ -433,23 +482,25 @@ void AddRoutes(httplib::Server& server, PaletteSession& session, const std::stri
                     bool undone = session.Undo();
                     Answer(response, {{"undone", undone}, {"unsaved_edits", session.UnsavedEdits()}});
                 }));
-    auto colours = std::make_shared<ColourAnswers>();
-    server.Post("/api/ask", Locked(session, [&session, colours](const httplib::Request& request,
-                                                                httplib::Response& response) {
-                    Answer(response, Ask(session, BodyOf(request), *colours));
-                }));
-    server.Post("/api/save",
-                Locked(session, [&session](const httplib::Request& request, httplib::Response& response) {
-                    Json answer = SaveAnswer(session, BodyOf(request), response);
+    server.Post("/api/ask",
+                Locked(
+                    session,
+                    [&session, colours](const httplib::Request& request, httplib::Response& response) {
+                        Answer(response, Ask(session, BodyOf(request), *colours));
+                    },
+                    Access::read));
+    server.Post("/api/save", Locked(session, [&session, problems](const httplib::Request& request,
+                                                                  httplib::Response& response) {
+                    Json answer = SaveAnswer(session, *problems, BodyOf(request), response);
                     if (!answer.is_null()) Answer(response, answer);
                 }));
     server.Post("/api/reload",
-                Locked(session, [&session](const httplib::Request&, httplib::Response& response) {
+                Locked(session, [&session, problems](const httplib::Request&, httplib::Response& response) {
                     session.Reload();
-                    Answer(response, Summary(session));
+                    Answer(response, Summary(session, *problems));
                 }));
     server.Post("/api/download",
-                Locked(session, [&session](const httplib::Request& request, httplib::Response& response) {
+                Answering([&session](const httplib::Request& request, httplib::Response& response) {
                     DownloadAnswer(session, BodyOf(request), response);
                 }));
 }

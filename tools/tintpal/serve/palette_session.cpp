@@ -9,7 +9,6 @@
 #include "output_file.h"
 #include "palette_names.h"
 #include "palette_output.h"
-#include "scratch_folder.h"
 #include "text_encoding.h"
 
 namespace tool {
@@ -38,7 +37,7 @@ void PaletteSession::Load() {
         loadedBytes_ = std::move(before);
         edited_.assign(static_cast<size_t>(palette_->GetSize()), false);
         undo_.clear();
-        lookup_.reset();
+        for (RecordsListener* listener : listeners_) listener->Reset(*palette_);
         return;
     }
     throw Failure(kFailed, "cannot open " + path_ + ": another program kept changing it");
@@ -52,12 +51,15 @@ void PaletteSession::Apply(Edit& edit) {
             bool wasEdited = *at;
             *at = edit.edited;
             edit.edited = wasEdited;
+            for (RecordsListener* listener : listeners_)
+                listener->Replaced(*palette_, edit.index, edit.record);
             break;
         }
         case Edit::insert:
             palette_->InsertAt(edit.index, edit.record);
             edited_.insert(at, edit.edited);
             edit.kind = Edit::remove;
+            for (RecordsListener* listener : listeners_) listener->Inserted(*palette_, edit.index);
             break;
         case Edit::remove:
             edit.record = palette_->GetAt(edit.index);
@@ -65,9 +67,15 @@ void PaletteSession::Apply(Edit& edit) {
             palette_->RemoveAt(edit.index);
             edited_.erase(at);
             edit.kind = Edit::insert;
+            for (RecordsListener* listener : listeners_)
+                listener->Removed(*palette_, edit.index, edit.record);
             break;
     }
-    lookup_.reset();
+}
+
+void PaletteSession::Listen(RecordsListener& listener) {
+    listeners_.push_back(&listener);
+    listener.Reset(*palette_);
 }
 
 void PaletteSession::Replace(int index, const PR_PALETTE_RECORD_V3& record) {
@@ -116,36 +124,8 @@ std::string PaletteSession::DescribeUnsavedEdits() const {
            std::to_string(removed) + " deleted" + (names.empty() ? "" : " (" + names + ")");
 }
 
-LookupAnswer PaletteSession::Lookup(COLORREF colour, OEMDEV* device) {
-    CTintmatchPalette* asked = palette_.get();
-    if (!undo_.empty()) {
-        if (!lookup_) {
-            // The records as they stand, saved in the current layout (which
-            // keeps every field) and opened as the driver opens a file.
-            CTintmatchPalette current(*palette_);
-            current.SetVersion(TINTPAL_CURRENT_VERSION);
-            ScratchFolder scratch;
-            std::string file = scratch.LibraryFile("lookup.pal");
-            if (!current.Save(&file[0]))
-                throw Failure(kFailed,
-                              "cannot ask the lookup: the records could not be saved in " + scratch.File(""));
-            lookup_.reset(new CTintmatchPalette());
-            lookup_->Open(&file[0]);
-        }
-        asked = lookup_.get();
-    }
-    LookupAnswer answer;
-    answer.found = (device ? asked->IsColorInPalette(colour, &answer.answer, device)
-                           : asked->IsColorInPalette(colour, &answer.answer)) != 0;
-    // The lookup answers with the first record of the colour (and device
-    // settings) in the palette's order.
-    for (int i = 0; answer.found && answer.record < 0 && i < palette_->GetSize(); ++i) {
-        const PR_PALETTE_RECORD_V3& record = palette_->GetData()[i];
-        const unsigned rgb = static_cast<unsigned>(record.red | record.green << 8 | record.blue << 16);
-        if (rgb == static_cast<unsigned>(colour) && (!device || palette_->matchPaletteRec(record, device)))
-            answer.record = i;
-    }
-    return answer;
+LookupAnswer PaletteSession::Lookup(COLORREF colour, const OEMDEV* device) const {
+    return DriverLookup(*palette_, colour, device);
 }
 
 bool PaletteSession::ChangedOnDisk() const { return FileBytes(path_) != loadedBytes_; }

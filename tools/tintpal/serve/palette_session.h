@@ -1,15 +1,19 @@
 // The working copy of the palette that `tintpal serve` shows: the records as
 // the page edited them, which records carry unsaved edits, the edits to
 // undo, and the file's contents when it was loaded, so that a save never
-// replaces a file that changed on disk since. The server holds one session
-// and calls it under one mutex (Lock).
+// replaces a file that changed on disk since. The server holds one session:
+// readers share it (ReadLock), a change takes it alone (Lock), and the
+// caches of what the records give are told of each change (Listen).
 #pragma once
 
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <vector>
 
+#include "driver_lookup.h"
+#include "records_listener.h"
 #include "tintpal.h"
 
 namespace tool {
@@ -28,21 +32,18 @@ struct SaveOutcome {
     std::string sentence;  // why it was refused, or what the layout did not keep
 };
 
-// What the driver's lookup answered: the output colour and the record that
-// gave it.
-struct LookupAnswer {
-    bool found = false;
-    DWORD answer = 0;
-    int record = -1;
-};
-
 class PaletteSession {
 public:
     // Loads the palette file; a Failure when it cannot be read.
     explicit PaletteSession(std::string path);
     ~PaletteSession();
 
-    std::unique_lock<std::mutex> Lock() { return std::unique_lock<std::mutex>(mutex_); }
+    std::unique_lock<std::shared_mutex> Lock() { return std::unique_lock<std::shared_mutex>(mutex_); }
+    std::shared_lock<std::shared_mutex> ReadLock() { return std::shared_lock<std::shared_mutex>(mutex_); }
+
+    // Tells `listener` of the records now and of every change from now on,
+    // under the write lock; it must outlive the session.
+    void Listen(RecordsListener& listener);
 
     const std::string& Path() const { return path_; }
     const CTintmatchPalette& Palette() const { return *palette_; }
@@ -63,7 +64,7 @@ public:
 
     // The driver's colour lookup over the records as they stand, with device
     // settings when `device` is given.
-    LookupAnswer Lookup(COLORREF colour, OEMDEV* device);
+    LookupAnswer Lookup(COLORREF colour, const OEMDEV* device) const;
 
     // Whether the file on disk still holds what was loaded or last saved.
     bool ChangedOnDisk() const;
@@ -85,16 +86,14 @@ private:
     void Load();
     void Apply(Edit& edit);
 
-    std::mutex mutex_;
+    std::shared_mutex mutex_;
+    std::vector<RecordsListener*> listeners_;
     std::string path_;
     std::unique_ptr<CTintmatchPalette> palette_;
     std::vector<std::string> oddities_;
     std::string loadedBytes_;
     std::vector<bool> edited_;
     std::vector<Edit> undo_;
-    // A palette opened from the records as they stand: the library builds
-    // its lookup when it opens a file. Made again after each edit.
-    std::unique_ptr<CTintmatchPalette> lookup_;
 };
 
 }  // namespace tool

@@ -22,6 +22,7 @@
 #include "palette_problems.h"
 #include "palette_session.h"
 #include "problems_listener.h"
+#include "record_counts.h"
 #include "record_json.h"
 #include "record_selection.h"
 #include "request_guard.h"
@@ -136,26 +137,27 @@ Json SettingsJson(const Settings& s) {
             {"ink", std::get<3>(s)},     {"paper", std::get<4>(s)},     {"mode", std::get<5>(s)}};
 }
 
-Json Summary(const PaletteSession& session, const ProblemsListener& recordProblems) {
+// What the caches of the records keep for the summary.
+struct SummaryCaches {
+    ProblemsListener problems;
+    RecordCounts counts;
+};
+
+Json Summary(const PaletteSession& session, const SummaryCaches& caches) {
     const CTintmatchPalette& palette = session.Palette();
-    std::map<Settings, int> combinations;
-    std::map<int, int> types;
-    for (int i = 0; i < palette.GetSize(); ++i) {
-        ++combinations[SettingsOf(palette.GetData()[i])];
-        ++types[palette.GetData()[i].type];
-    }
     Json combinationList = Json::array();
-    for (const auto& entry : combinations) {
+    for (const auto& entry : caches.counts.Combinations()) {
         Json combination = SettingsJson(entry.first);
         combination["count"] = entry.second;
         combinationList.push_back(combination);
     }
     Json typeList = Json::array();
-    for (const auto& entry : types) typeList.push_back({{"type", entry.first}, {"count", entry.second}});
+    for (const auto& entry : caches.counts.Types())
+        typeList.push_back({{"type", entry.first}, {"count", entry.second}});
     Json problems = Json::array();
     for (const std::string& oddity : session.Oddities())
         problems.push_back({{"record", nullptr}, {"text", oddity}});
-    for (const RecordProblem& problem : recordProblems.List(palette))
+    for (const RecordProblem& problem : caches.problems.List(palette))
         problems.push_back({{"record", problem.record}, {"text", problem.sentence}});
     const bool match = ColourAnswers::Built();
     return {{"file", Title(session)},
@@ -297,13 +299,13 @@ Json Ask(const PaletteSession& session, const Json& body, const ColourAnswers& c
     return answer;
 }
 
-Json SaveAnswer(PaletteSession& session, const ProblemsListener& problems, const Json& body,
+Json SaveAnswer(PaletteSession& session, const SummaryCaches& caches, const Json& body,
                 httplib::Response& response) {
     const bool acceptLosses = body.value("accept_losses", false);
     const SaveOutcome outcome = session.Save(acceptLosses);
     switch (outcome.refusal) {
         case SaveRefusal::none:
-            return {{"saved", true}, {"note", outcome.sentence}, {"summary", Summary(session, problems)}};
+            return {{"saved", true}, {"note", outcome.sentence}, {"summary", Summary(session, caches)}};
         case SaveRefusal::changedOnDisk:
             SetError(response, 409, outcome.sentence, "changed");
             break;
@@ -414,11 +416,12 @@ httplib::Server::Handler Locked(PaletteSession& session, Handler handler, Access
 void AddRoutes(httplib::Server& server, PaletteSession& session, const std::string& token) {
     // The caches of what the records give, told of every change.
     auto colours = std::make_shared<ColourAnswers>();
-    auto problems = std::make_shared<ProblemsListener>();
+    auto summary = std::make_shared<SummaryCaches>();
     {
         auto lock = session.Lock();
         session.Listen(*colours);
-        session.Listen(*problems);
+        session.Listen(summary->problems);
+        session.Listen(summary->counts);
     }
     server.Get("/(|app\\.js|app\\.css)",
                [token](const httplib::Request& request, httplib::Response& response) {
@@ -434,13 +437,12 @@ void AddRoutes(httplib::Server& server, PaletteSession& session, const std::stri
                                       Answer(response, Groups(session, request));
                                   },
                                   Access::read));
-    server.Get("/api/palette",
-               Locked(
-                   session,
-                   [&session, problems](const httplib::Request&, httplib::Response& response) {
-                       Answer(response, Summary(session, *problems));
-                   },
-                   Access::read));
+    server.Get("/api/palette", Locked(
+                                   session,
+                                   [&session, summary](const httplib::Request&, httplib::Response& response) {
+                                       Answer(response, Summary(session, *summary));
+                                   },
+                                   Access::read));
     server.Get("/api/records", Locked(
                                    session,
                                    [&session](const httplib::Request& request, httplib::Response& response) {
@@ -489,15 +491,15 @@ void AddRoutes(httplib::Server& server, PaletteSession& session, const std::stri
                         Answer(response, Ask(session, BodyOf(request), *colours));
                     },
                     Access::read));
-    server.Post("/api/save", Locked(session, [&session, problems](const httplib::Request& request,
-                                                                  httplib::Response& response) {
-                    Json answer = SaveAnswer(session, *problems, BodyOf(request), response);
+    server.Post("/api/save", Locked(session, [&session, summary](const httplib::Request& request,
+                                                                 httplib::Response& response) {
+                    Json answer = SaveAnswer(session, *summary, BodyOf(request), response);
                     if (!answer.is_null()) Answer(response, answer);
                 }));
     server.Post("/api/reload",
-                Locked(session, [&session, problems](const httplib::Request&, httplib::Response& response) {
+                Locked(session, [&session, summary](const httplib::Request&, httplib::Response& response) {
                     session.Reload();
-                    Answer(response, Summary(session, *problems));
+                    Answer(response, Summary(session, *summary));
                 }));
     server.Post("/api/download",
                 Answering([&session](const httplib::Request& request, httplib::Response& response) {

@@ -12,6 +12,7 @@ const TILE_W = 140, TILE_H = 96, HEADER_H = 36, PAGE = 200;
 const state = {
   summary: null, combination: null, type: '', search: '', rows: [], groups: [],
   cache: new Map(), previous: new Map(), pending: new Set(), generation: 0, selected: new Set(), open: null, columns: 1,
+  revision: 0,  // the palette's revision that the view was last drawn from
 };
 
 // --- requests --------------------------------------------------------------
@@ -30,7 +31,10 @@ async function api(method, path, body) {
   const response = await fetch(path, options);
   const type = response.headers.get('Content-Type') || '';
   if (!response.ok) throw new ApiError(response.status, type.startsWith('application/json') ? await response.json() : {});
-  return type.startsWith('application/json') ? response.json() : response;
+  if (!type.startsWith('application/json')) return response;
+  const answer = await response.json();
+  if (typeof answer.revision === 'number') state.revision = answer.revision;
+  return answer;
 }
 
 function showMessage(text, isError, actions) {
@@ -89,7 +93,7 @@ function renderSummary() {
     const item = Object.assign(document.createElement('li'), { textContent: p.text });
     if (p.record !== null) {
       state.problemRecords.add(p.record);
-      item.addEventListener('click', () => openRecord(p.record));
+      item.addEventListener('click', () => openRecord(p.id));
     }
     problems.append(item);
   }
@@ -199,7 +203,8 @@ function tileFor(record) {
   const tile = document.createElement('div');
   tile.className = 'tile';
   tile.dataset.index = record.index;
-  tile.classList.toggle('selected', state.selected.has(record.index));
+  tile.dataset.id = record.id;
+  tile.classList.toggle('selected', state.selected.has(record.id));
   tile.classList.toggle('edited', record.edited);
   tile.classList.toggle('problem', !!state.problemRecords && state.problemRecords.has(record.index));
   const colour = document.createElement('div');
@@ -269,15 +274,15 @@ function wireGrid() {
   grid.addEventListener('click', (event) => {
     const tile = event.target.closest('.tile');
     if (!tile) return;
-    const index = Number(tile.dataset.index);
+    const id = Number(tile.dataset.id);
     if (event.ctrlKey || event.metaKey) {
-      if (state.selected.has(index)) state.selected.delete(index); else state.selected.add(index);
+      if (state.selected.has(id)) state.selected.delete(id); else state.selected.add(id);
       drawVisible();
       return;
     }
-    state.selected = new Set([index]);
+    state.selected = new Set([id]);
     $('tooltip').hidden = true;
-    openRecord(index);
+    openRecord(id);
   });
 }
 
@@ -354,7 +359,7 @@ async function commitField(field) {
   const inputs = inputsOf(field);
   const value = field.kind === 'text' ? inputs[0].value : field.kind === 'numbers' ? inputs.map((i) => Number(i.value)) : Number(inputs[0].value);
   try {
-    const record = await api('PATCH', `/api/records/${state.open}`, { [field.key]: value });
+    const record = await api('PATCH', `/api/records/${state.open}`, { [field.key]: value, revision: state.revision });
     showRecord(record);
     await afterEdit();
   } catch (error) {
@@ -366,9 +371,10 @@ function showRecord(record) {
   $('detail').hidden = false;
   $('detail-edited').hidden = !record.edited;
   const form = $('detail-form');
-  if (form.dataset.index !== String(record.index)) {
+  if (form.dataset.index !== String(record.index) || form.dataset.id !== String(record.id)) {
     $('detail-index').textContent = record.index;
     form.dataset.index = record.index;
+    form.dataset.id = record.id;
     buildForm(record);
     layoutRows();
     return;
@@ -380,12 +386,20 @@ function showRecord(record) {
   }
 }
 
-async function openRecord(index) {
+function closeRecord() {
+  state.open = null;
+  $('detail').hidden = true;
+  delete $('detail-form').dataset.index;
+  layoutRows();
+}
+
+// Opens the record of that id; a record that is gone closes the panel.
+async function openRecord(id) {
   try {
-    state.open = index;
-    showRecord(await api('GET', `/api/records/${index}`));
+    state.open = id;
+    showRecord(await api('GET', `/api/records/${id}`));
     layoutRows();
-  } catch (error) { failed(error); }
+  } catch (error) { if (error.status === 404) closeRecord(); else failed(error); }
 }
 
 async function afterEdit() {
@@ -394,18 +408,13 @@ async function afterEdit() {
 }
 
 function wireEditor() {
-  $('close').addEventListener('click', () => {
-    state.open = null;
-    $('detail').hidden = true;
-    delete $('detail-form').dataset.index;
-    layoutRows();
-  });
+  $('close').addEventListener('click', closeRecord);
   $('duplicate').addEventListener('click', async () => {
-    try { const copy = await api('POST', `/api/records/${state.open}/duplicate`); await afterEdit(); openRecord(copy.index); } catch (error) { failed(error); }
+    try { const copy = await api('POST', `/api/records/${state.open}/duplicate`, { revision: state.revision }); await afterEdit(); openRecord(copy.id); } catch (error) { failed(error); }
   });
   $('delete').addEventListener('click', async () => {
     try {
-      await api('DELETE', `/api/records/${state.open}`);
+      await api('DELETE', `/api/records/${state.open}`, { revision: state.revision });
       state.open = null; state.selected.clear(); $('detail').hidden = true;
       delete $('detail-form').dataset.index;
       await afterEdit();
@@ -415,10 +424,10 @@ function wireEditor() {
     const base = state.combination ? state.summary.combinations.find((c) => settingsLabel(c) === state.combination) : null;
     const fields = { name: 'New colour' };
     if (base) for (const k of SETTINGS) fields[k] = base[k];
-    try { const record = await api('POST', '/api/records', fields); await afterEdit(); openRecord(record.index); } catch (error) { failed(error); }
+    try { const record = await api('POST', '/api/records', fields); await afterEdit(); openRecord(record.id); } catch (error) { failed(error); }
   });
   $('undo').addEventListener('click', async () => {
-    try { await api('POST', '/api/undo'); await afterEdit(); if (state.open !== null && state.open < state.summary.count) openRecord(state.open); } catch (error) { failed(error); }
+    try { await api('POST', '/api/undo'); await afterEdit(); if (state.open !== null) openRecord(state.open); } catch (error) { failed(error); }
   });
 }
 
@@ -508,7 +517,7 @@ async function ask() {
         const name = row.insertCell();
         name.textContent = m.name;
         if (m.edited) name.append(' ', Object.assign(document.createElement('span'), { className: 'mark', textContent: 'unsaved' }));
-        row.addEventListener('click', () => openRecord(m.index));
+        row.addEventListener('click', () => openRecord(m.id));
       }
       out.append(table);
     }

@@ -1,6 +1,7 @@
 #include "palette_session.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "edit_texts.h"
@@ -62,38 +63,40 @@ bool Exists(const std::string& path) {
 }  // namespace
 
 PaletteSession::PaletteSession(std::string path) : path_(std::move(path)), disk_(path_), journal_(path_) {
-    Load(0);
+    Adopt(ReadFile(), 0);
     left_ = journal_.ReadLeft();
 }
 
 PaletteSession::~PaletteSession() = default;
 
-void PaletteSession::Load(long long revision) {
+PaletteSession::FileRead PaletteSession::ReadFile() const {
     // The bytes compared at a save are those the library read: read around
     // the open until they agree, in case another program wrote meanwhile.
     for (int attempt = 0; attempt < 10; ++attempt) {
-        const DiskWatch::Stamp stamp = disk_.StampNow();
-        std::string before = InputFile(path_).Contents();
-        std::vector<std::string> oddities;
-        std::unique_ptr<CTintmatchPalette> palette = OpenPalette(path_, nullptr, &oddities);
-        if (FileBytes(path_) != before) continue;
-        if (revision == 0) {
-            ids_.Fresh(palette->GetSize());
-        } else {
-            ids_.Rematch(*palette_, *palette, revision);
-        }
-        palette_ = std::move(palette);
-        oddities_ = std::move(oddities);
-        disk_.Loaded(std::move(before), stamp);
-        undo_.clear();
-        unsaved_ = Counts();
-        for (RecordsListener* listener : listeners_) listener->Reset(*palette_);
-        return;
+        FileRead file;
+        file.stamp = disk_.StampNow();
+        file.bytes = InputFile(path_).Contents();
+        file.palette = OpenPalette(path_, nullptr, &file.oddities);
+        if (FileBytes(path_) == file.bytes) return file;
     }
     throw Failure(kFailed, "cannot open " + path_ + ": another program kept changing it");
 }
 
-int PaletteSession::Apply(Edit& edit, bool journal) {
+void PaletteSession::Adopt(FileRead file, long long revision) {
+    if (revision == 0) {
+        ids_.Fresh(file.palette->GetSize());
+    } else {
+        ids_.Rematch(*palette_, *file.palette, revision);
+    }
+    palette_ = std::move(file.palette);
+    oddities_ = std::move(file.oddities);
+    disk_.Loaded(std::move(file.bytes), file.stamp);
+    undo_.clear();
+    unsaved_ = Counts();
+    for (RecordsListener* listener : listeners_) listener->Reset(*palette_);
+}
+
+int PaletteSession::Apply(Edit& edit, std::unique_lock<std::shared_mutex>& alone, bool journal) {
     JournalEntry entry = {};
     entry.time = UtcNow();
     int index = 0;
@@ -108,6 +111,7 @@ int PaletteSession::Apply(Edit& edit, bool journal) {
     }
     // Journaled first: an edit that the journal cannot keep is not made.
     if (journal) journal_.Append(entry, disk_.LoadedBytes());
+    if (!alone.owns_lock()) alone = Alone();
     const long long revision = ++revision_;
     switch (edit.kind) {
         case Edit::replace: {
@@ -149,6 +153,7 @@ int PaletteSession::Apply(Edit& edit, bool journal) {
 }
 
 void PaletteSession::Listen(RecordsListener& listener) {
+    const auto alone = Alone();
     listeners_.push_back(&listener);
     listener.Reset(*palette_);
 }
@@ -173,7 +178,8 @@ RecordId PaletteSession::Make(Edit edit, ChangeKind kind, const std::string& ses
     edit.serial = ++serials_;
     edit.edited = true;
     edit.madeBy = edit.serial;
-    const int index = Apply(edit);
+    std::unique_lock<std::shared_mutex> alone;
+    const int index = Apply(edit, alone);
     // An added record has its id once it is placed.
     if (edit.id == 0) edit.id = ids_.At(index);
     const RecordId id = edit.id;
@@ -236,7 +242,8 @@ UndoOutcome PaletteSession::Undo(const std::string& session) {
         }
     }
     const Edit::Kind kind = edit.kind;
-    const int index = Apply(edit);
+    std::unique_lock<std::shared_mutex> alone;
+    const int index = Apply(edit, alone);
     Count(kind, -1);
     log_.Add({revision_, ChangeKind::undo, edit.id, index, "undid: " + edit.text, session});
     UndoOutcome undone = {UndoOutcome::undone, "Undid: " + edit.text};
@@ -277,7 +284,9 @@ LookupAnswer PaletteSession::Lookup(COLORREF colour, const OEMDEV* device) const
 
 void PaletteSession::Reload(const std::string& session) {
     const size_t dropped = unsaved_.total;
-    Load(revision_ + 1);
+    FileRead file = ReadFile();
+    const auto alone = Alone();
+    Adopt(std::move(file), revision_ + 1);
     ++revision_;
     if (!left_) journal_.Remove();
     log_.Add({revision_, ChangeKind::reload, 0, -1,
@@ -297,8 +306,27 @@ SaveOutcome PaletteSession::Save(bool acceptLosses, bool overwrite, const std::s
     SaveOutcome outcome = WritePalette(output, *palette_, path_, oddities_, acceptLosses);
     if (outcome.refusal != SaveRefusal::none) return outcome;
     // The records as the file now holds them: a layout may not keep them all.
-    Load(revision_ + 1);
+    FileRead file = ReadFile();
+    const bool kept =
+        file.palette->GetSize() == palette_->GetSize() &&
+        file.palette->GetVersion() == palette_->GetVersion() &&
+        std::equal(palette_->GetData(), palette_->GetData() + palette_->GetSize(), file.palette->GetData(),
+                   [](const PR_PALETTE_RECORD_V3& a, const PR_PALETTE_RECORD_V3& b) {
+                       return std::memcmp(&a, &b, sizeof a) == 0;
+                   });
+    const auto alone = Alone();
     ++revision_;
+    if (kept) {
+        // Every record came back as it was: each keeps its id and what is
+        // kept beside it; only the marks of unsaved edits go.
+        oddities_ = std::move(file.oddities);
+        disk_.Loaded(std::move(file.bytes), file.stamp);
+        undo_.clear();
+        unsaved_ = Counts();
+        ids_.Saved();
+    } else {
+        Adopt(std::move(file), revision_);
+    }
     if (!left_) journal_.Remove();
     log_.Add({revision_, ChangeKind::save, 0, -1, "saved " + path_, session});
     return outcome;
@@ -314,6 +342,7 @@ SaveOutcome PaletteSession::SaveCopy(const std::string& name, bool acceptLosses,
     OutputFile output(path);
     SaveOutcome outcome = WritePalette(output, *palette_, path, oddities_, acceptLosses);
     if (outcome.refusal != SaveRefusal::none) return outcome;
+    const auto alone = Alone();
     ++revision_;
     log_.Add({revision_, ChangeKind::save, 0, -1, "saved a copy as " + path, session});
     return outcome;
@@ -338,6 +367,7 @@ void PaletteSession::RestoreJournal(const std::string& session) {
     CTintmatchPalette trial(*palette_);
     left.entries.resize(ReplayEntries(trial, left.entries));
     journal_.Rewrite(left.base, left.entries);
+    std::unique_lock<std::shared_mutex> alone = Alone();
     for (const JournalEntry& entry : left.entries) {
         Edit edit = Edit::Of(entry.kind == JournalEntry::replace  ? Edit::replace
                              : entry.kind == JournalEntry::insert ? Edit::insert
@@ -346,7 +376,7 @@ void PaletteSession::RestoreJournal(const std::string& session) {
         edit.index = entry.index;
         edit.serial = ++serials_;
         edit.madeBy = edit.serial;
-        Apply(edit, false);
+        Apply(edit, alone, false);
         Count(edit.kind, +1);
     }
     log_.Add({revision_, ChangeKind::restore, 0, -1,
@@ -378,7 +408,8 @@ std::string PaletteSession::CopyJournal(const std::string& session) {
     OutputFile output(copy);
     const SaveOutcome outcome = WritePalette(output, *palette, copy, oddities, true);
     if (outcome.refusal != SaveRefusal::none) throw Failure(kFailed, outcome.sentence);
-    DiscardJournal();
+    const auto alone = Alone();
+    DropJournal();
     ++revision_;
     log_.Add({revision_, ChangeKind::save, 0, -1,
               "saved the " + EditsCounted(replayed) + " of a session that stopped as " + copy, session});
@@ -386,6 +417,11 @@ std::string PaletteSession::CopyJournal(const std::string& session) {
 }
 
 void PaletteSession::DiscardJournal() {
+    const auto alone = Alone();
+    DropJournal();
+}
+
+void PaletteSession::DropJournal() {
     if (!left_) return;
     left_.reset();
     journal_.Remove();

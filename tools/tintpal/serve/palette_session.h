@@ -5,8 +5,16 @@
 // unsaved edits through a stop (edit_journal.h), and the file's contents
 // when it was loaded, so that a save never replaces a file that changed on
 // disk since. Every change to the records goes through Apply, which tells
-// the caches of what the records give (Listen). Readers share the session
-// (ReadLock); a change takes it alone (Lock).
+// the caches of what the records give (Listen).
+//
+// Its locks: readers share the records (ReadLock). Changes are made one at
+// a time, each under the change mutex (Lock), which readers never take. A
+// change takes the records alone (from readers) only while it changes what
+// readers see, and does its slow work before: an edit is journaled and
+// flushed first, a save writes and reads back the file first, a reload
+// reads it first. Under the change mutex nothing else changes, so a change
+// reads the records freely, beside the readers. Readers thus wait for no
+// file to be written, only for the records to be changed in memory.
 #pragma once
 
 #include <map>
@@ -68,8 +76,9 @@ public:
     explicit PaletteSession(std::string path);
     ~PaletteSession();
 
-    std::unique_lock<std::shared_mutex> Lock() { return std::unique_lock<std::shared_mutex>(mutex_); }
-    std::shared_lock<std::shared_mutex> ReadLock() { return std::shared_lock<std::shared_mutex>(mutex_); }
+    // Every change is made under Lock; every read under ReadLock or Lock.
+    std::unique_lock<std::mutex> Lock() { return std::unique_lock<std::mutex>(changes_); }
+    std::shared_lock<std::shared_mutex> ReadLock() { return std::shared_lock<std::shared_mutex>(records_); }
 
     // Tells `listener` of the records now and of every change from now on,
     // under the write lock; it must live as long as the records change.
@@ -163,21 +172,35 @@ private:
     struct Counts {
         size_t total = 0, replaced = 0, inserted = 0, removed = 0;
     };
-    // Reads the file; `revision` is that of the change that reads it, 0 at
-    // the start (fresh ids).
-    void Load(long long revision);
+    // The file as the library read it, and its bytes.
+    struct FileRead {
+        std::unique_ptr<CTintmatchPalette> palette;
+        std::vector<std::string> oddities;
+        std::string bytes;
+        DiskWatch::Stamp stamp;
+    };
+    FileRead ReadFile() const;
+    // Takes the file read as the records; `revision` is that of the change
+    // that reads it, 0 at the start (fresh ids). With the records alone.
+    void Adopt(FileRead file, long long revision);
+    // The records alone, from readers, while a change changes what they see.
+    std::unique_lock<std::shared_mutex> Alone() { return std::unique_lock<std::shared_mutex>(records_); }
     // The one place where the records change: journals the edit (unless it
-    // is replayed from the journal), makes it,
-    // turns it into its inverse and counts a new revision; returns the
-    // record's position.
-    int Apply(Edit& edit, bool journal = true);
+    // is replayed from the journal), then takes the records alone into
+    // `alone` (unless it holds them) and makes it, turns it into its inverse
+    // and counts a new revision; returns the record's position. The caller
+    // keeps them alone while it finishes the change.
+    int Apply(Edit& edit, std::unique_lock<std::shared_mutex>& alone, bool journal = true);
     // A forward edit by `session`: applied, kept for its undo, logged;
     // returns the record's id.
     RecordId Make(Edit edit, ChangeKind kind, const std::string& session);
     void Count(Edit::Kind inverse, int step);
     void RefuseWhileJournalLeft() const;
+    // Forgets the journal left, with the records alone.
+    void DropJournal();
 
-    std::shared_mutex mutex_;
+    std::mutex changes_;
+    std::shared_mutex records_;
     std::vector<RecordsListener*> listeners_;
     std::string path_;
     std::unique_ptr<CTintmatchPalette> palette_;

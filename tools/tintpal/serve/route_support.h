@@ -66,12 +66,14 @@ httplib::Server::Handler Answering(Handler handler) {
     };
 }
 
-// How a handler holds the session: readers share it; a change has it alone.
-enum class Access { read, write };
+// How a handler holds the session (palette_session.h): readers share the
+// records; a change holds off every other change, and the session takes the
+// records from readers only while it changes them.
+enum class Access { read, change };
 
 // Runs a handler, answered as Answering does, under the session's lock.
 template <class Handler>
-httplib::Server::Handler Locked(PaletteSession& session, Handler handler, Access access = Access::write) {
+httplib::Server::Handler Locked(PaletteSession& session, Handler handler, Access access = Access::change) {
     return Answering(
         [&session, handler, access](const httplib::Request& request, httplib::Response& response) {
             if (access == Access::read) {

@@ -81,7 +81,9 @@ class Client {
 public:
     Client(int port, const std::string& token)
         : http_("127.0.0.1", port),
-          headers_({{"X-Tintpal-Token", token}, {"Cookie", "tintpal_token=" + token}}) {
+          headers_({{"X-Tintpal-Token", token},
+                    {"Cookie", "tintpal_token=" + token},
+                    {"X-Tintpal-Session", "bench-" + std::to_string(port)}}) {
         http_.set_tcp_nodelay(true);
         http_.set_read_timeout(std::chrono::seconds(60));
     }
@@ -91,8 +93,21 @@ public:
     std::string Post(const std::string& path, const nlohmann::json& body) {
         return Checked(http_.Post(path.c_str(), headers_, body.dump(), "application/json"), path);
     }
-    std::string Patch(const std::string& path, const nlohmann::json& body) {
-        return Checked(http_.Patch(path.c_str(), headers_, body.dump(), "application/json"), path);
+    // A record's id and the revision of a view drawn now, for an edit of it.
+    struct View {
+        long long id, revision;
+    };
+    View ViewOf(int index) {
+        const nlohmann::json window =
+            nlohmann::json::parse(Get("/api/records?limit=1&offset=" + std::to_string(index)));
+        return {window["records"].at(0)["id"].get<long long>(), window["revision"].get<long long>()};
+    }
+    void Edit(const View& view, const std::vector<unsigned>& rgb) {
+        const std::string path = "/api/records/" + std::to_string(view.id);
+        Checked(
+            http_.Patch(path.c_str(), headers_,
+                        nlohmann::json{{"revision", view.revision}, {"rgb", rgb}}.dump(), "application/json"),
+            path);
     }
 
 private:
@@ -130,40 +145,49 @@ std::string RandomColour(std::mt19937& random) {
            std::to_string(random() % 256);
 }
 
-// The latencies of windows of records and of edits asked on another
-// connection while `slow` runs, and how long it ran.
+// The latencies of windows of records and of edits, each asked on a
+// connection of its own, while `slow` runs, and how long it ran.
 struct Meanwhile {
     double slowMs = 0;
     std::vector<double> readsMs, editsMs;
 };
 
-Meanwhile WhileRunning(Client& reader, const std::function<void()>& slow) {
+Meanwhile WhileRunning(Client& reader, Client& editor, const std::function<void()>& slow) {
     Meanwhile meanwhile;
     std::atomic<bool> done(false);
-    std::thread running([&] {
-        meanwhile.slowMs = TimedMs(slow);
-        done = true;
+    std::thread reading([&] {
+        std::mt19937 random(7);
+        while (!done) {
+            meanwhile.readsMs.push_back(TimedMs(
+                [&] { reader.Get("/api/records?limit=100&offset=" + std::to_string(random() % kRecords)); }));
+        }
     });
-    std::mt19937 random(7);
-    while (!done) {
-        meanwhile.readsMs.push_back(TimedMs(
-            [&] { reader.Get("/api/records?limit=100&offset=" + std::to_string(random() % kRecords)); }));
-        meanwhile.editsMs.push_back(TimedMs([&] {
-            reader.Patch("/api/records/" + std::to_string(random() % 1000),
-                         {{"rgb", {random() % 256, random() % 256, random() % 256}}});
-        }));
-    }
-    running.join();
+    std::thread editing([&] {
+        std::mt19937 random(8);
+        while (!done) {
+            const Client::View view = editor.ViewOf(static_cast<int>(random() % 1000));
+            const std::vector<unsigned> rgb = {static_cast<unsigned>(random() % 256), 0, 7};
+            meanwhile.editsMs.push_back(TimedMs([&] { editor.Edit(view, rgb); }));
+        }
+    });
+    // The others are under way before the slow request is sent.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    meanwhile.slowMs = TimedMs(slow);
+    done = true;
+    reading.join();
+    editing.join();
     return meanwhile;
 }
 
 void ReportMeanwhile(const char* slow, const Meanwhile& meanwhile) {
-    std::printf(
-        "%-34s took %8.2f ms; meanwhile %zu windows of 100 records (max %.2f ms, ratio %.3f) and %zu edits "
-        "(max %.2f ms, ratio %.3f)\n",
-        slow, meanwhile.slowMs, meanwhile.readsMs.size(), Largest(meanwhile.readsMs),
-        Largest(meanwhile.readsMs) / meanwhile.slowMs, meanwhile.editsMs.size(), Largest(meanwhile.editsMs),
-        Largest(meanwhile.editsMs) / meanwhile.slowMs);
+    std::printf("%-34s took %8.2f ms; meanwhile, each on a connection of its own:\n", slow, meanwhile.slowMs);
+    const std::pair<const char*, const std::vector<double>*> kinds[] = {
+        {"windows of 100 records", &meanwhile.readsMs}, {"edits", &meanwhile.editsMs}};
+    for (const auto& kind : kinds) {
+        std::printf("  %5zu %-24s median %8.2f ms, max %8.2f ms | max / the slow request's time %.3f\n",
+                    kind.second->size(), kind.first, Median(*kind.second), Largest(*kind.second),
+                    Largest(*kind.second) / meanwhile.slowMs);
+    }
 }
 
 }  // namespace
@@ -178,7 +202,8 @@ int main() {
         options.path = path;
         tool::PaletteServer server(options);
         std::thread serving([&] { server.Run(); });
-        Client client(server.Port(), server.Token()), other(server.Port(), server.Token());
+        Client client(server.Port(), server.Token()), reader(server.Port(), server.Token()),
+            editor(server.Port(), server.Token());
         std::mt19937 random(1);
         std::printf("%d records, %zu problems\n", kRecords, tool::RecordProblems(records).size());
 
@@ -221,8 +246,8 @@ int main() {
 
         std::vector<double> afterEdit;
         for (int i = 0; i < 20; ++i) {
-            client.Patch("/api/records/" + std::to_string(random() % kRecords),
-                         {{"rgb", {random() % 256, random() % 256, random() % 256}}});
+            client.Edit(client.ViewOf(static_cast<int>(random() % kRecords)),
+                        {static_cast<unsigned>(random() % 256), 1, 2});
             afterEdit.push_back(TimedMs([&] {
                 client.Post("/api/ask", {{"colour", RandomColour(random)}, {"count", 5}});
             }));
@@ -236,11 +261,12 @@ int main() {
                    opened.Open(&file[0]);
                }));
 
-        ReportMeanwhile("POST /api/download, CxF of all", WhileRunning(other, [&] {
+        ReportMeanwhile("POST /api/download, CxF of all", WhileRunning(reader, editor, [&] {
                             client.Post("/api/download", {{"format", "cxf"}});
                         }));
-        ReportMeanwhile("POST /api/save",
-                        WhileRunning(other, [&] { client.Post("/api/save", nlohmann::json::object()); }));
+        ReportMeanwhile("POST /api/save", WhileRunning(reader, editor, [&] {
+                            client.Post("/api/save", nlohmann::json::object());
+                        }));
 
         server.Stop();
         serving.join();

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include "downloads.h"
 #include "palette_server.h"
+#include "palette_session.h"
 #include "testsupport/temp_dir.h"
 #include "tintpal.h"
 #include "tool_run.h"
@@ -454,6 +456,34 @@ TEST_F(ServeApi, DownloadsHoldWhatThePageChoseAsExportChoosesIt) {
     httplib::Result none = Send("POST", "/api/download", {{"format", "gpl"}, {"q", "no such name"}});
     EXPECT_EQ(none->status, 400);
     EXPECT_EQ(BodyOf(none)["reason"], "none");
+}
+
+TEST_F(ServeApi, ReadsAndDownloadsAreAnsweredWhileAChangeIsUnderWay) {
+    const Json record = RecordAt(3);
+    // A change under way, as a save that writes many records is: it holds
+    // off every other change, and no reader.
+    std::unique_lock<std::mutex> change = server_->Session().Lock();
+    for (const char* path : {"/api/palette", "/api/records?limit=5", "/api/groups", "/api/changes?since=0"}) {
+        SCOPED_TRACE(path);
+        httplib::Result read = Get(path);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->status, 200);
+    }
+    EXPECT_EQ(Send("POST", "/api/ask", {{"colour", "#6DD5D5"}})->status, 200);
+    EXPECT_EQ(Send("POST", "/api/download", {{"format", "csv"}})->status, 200);
+    // An edit waits for it, and is made after it.
+    httplib::Client editor("127.0.0.1", server_->Port());
+    std::future<httplib::Result> edit = std::async(std::launch::async, [&] {
+        return editor.Patch(("/api/records/" + std::to_string(record["id"].get<long long>())).c_str(),
+                            Writing(), Json{{"revision", record["revision"]}, {"name", "After"}}.dump(),
+                            "application/json");
+    });
+    EXPECT_EQ(edit.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    change.unlock();
+    const httplib::Result made = edit.get();
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->status, 200) << made->body;
+    EXPECT_EQ(RecordAt(3)["name"], "After");
 }
 
 TEST(Downloads, AreNamedInUtf8WithAnAsciiFallback) {

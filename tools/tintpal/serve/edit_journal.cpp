@@ -160,9 +160,11 @@ void EditJournal::Truncate() {
         std::filesystem::remove(FsPath(path_), ignored);
         return;
     }
-    // Reopened for appending at the next edit, after what was whole.
-    std::filesystem::resize_file(FsPath(path_), static_cast<std::uintmax_t>(length_), ignored);
-    file_.reset(OpenStdio(path_, "ab"));
+    // Reopened for appending at the next edit, after what was whole; an
+    // edit appended after a part of one would not be read back.
+    std::error_code cut;
+    std::filesystem::resize_file(FsPath(path_), static_cast<std::uintmax_t>(length_), cut);
+    if (!cut) file_.reset(OpenStdio(path_, "ab"));
     broken_ = !file_;
 }
 

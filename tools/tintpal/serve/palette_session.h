@@ -136,6 +136,9 @@ public:
     // palette's folder; the session goes on with the palette's file.
     SaveOutcome SaveCopy(const std::string& name, bool acceptLosses, const std::string& session);
 
+    // Where the journal of unsaved edits is kept: every edit made is in it.
+    const std::string& JournalPath() const { return journal_.Path(); }
+
     // The journal left by a session that stopped, until it is restored,
     // copied or discarded; while it is offered, edits are refused.
     std::optional<JournalOffer> JournalLeft() const;

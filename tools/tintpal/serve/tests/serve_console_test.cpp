@@ -180,8 +180,9 @@ TEST_F(ServeConsole, ServesEditsSavesAndWarnsOfUnsavedEditsOnCtrlC) {
     const std::optional<DWORD> exitCode = PressCtrlC();
     ASSERT_TRUE(exitCode) << "the server did not stop on Ctrl+C";
     EXPECT_EQ(*exitCode, 0u);
-    EXPECT_NE(server_->Errors().find("unsaved edits were dropped"), std::string::npos) << server_->Errors();
-    // The dropped edit never reached the file.
+    EXPECT_NE(server_->Errors().find("are kept in " + path_ + ".tintpal-journal"), std::string::npos)
+        << server_->Errors();
+    // The edit left unsaved never reached the file.
     ASSERT_EQ(disk.Open(&path[0]), 301);
     EXPECT_STREQ(disk[2].name, "Saved Under Wine");
 }

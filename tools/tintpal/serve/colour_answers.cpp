@@ -14,6 +14,7 @@ struct ColourAnswers::Labs {
     LabConverter converter;
     std::unordered_map<std::uint32_t, Lab> byColour;
     std::vector<Lab> ofRecord;  // beside each record of the palette
+    std::vector<Lab> rebuilt;   // beside each record read anew, until taken
 
     Lab Of(const PR_PALETTE_RECORD_V3& record) {
         const std::uint32_t key =
@@ -53,11 +54,14 @@ std::vector<NearRecord> ColourAnswers::Nearest(const CTintmatchPalette& palette,
     return nearest;
 }
 
-void ColourAnswers::Reset(const CTintmatchPalette& palette) {
-    labs_->ofRecord.clear();
-    labs_->ofRecord.reserve(static_cast<size_t>(palette.GetSize()));
-    for (int i = 0; i < palette.GetSize(); ++i) labs_->ofRecord.push_back(labs_->Of(palette.GetData()[i]));
+void ColourAnswers::Rebuild(const CTintmatchPalette& palette) {
+    // Readers never touch the colours converted, only the changes do.
+    labs_->rebuilt.clear();
+    labs_->rebuilt.reserve(static_cast<size_t>(palette.GetSize()));
+    for (int i = 0; i < palette.GetSize(); ++i) labs_->rebuilt.push_back(labs_->Of(palette.GetData()[i]));
 }
+
+void ColourAnswers::TakeRebuilt() { labs_->ofRecord.swap(labs_->rebuilt); }
 
 void ColourAnswers::Replaced(const CTintmatchPalette& palette, int index, const PR_PALETTE_RECORD_V3&) {
     labs_->ofRecord[static_cast<size_t>(index)] = labs_->Of(palette.GetData()[index]);

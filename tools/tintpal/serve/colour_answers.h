@@ -49,7 +49,8 @@ public:
     std::vector<NearRecord> Nearest(const CTintmatchPalette& palette, const SettingsFilter& filter,
                                     const AskedColour& asked, size_t count) const;
 
-    void Reset(const CTintmatchPalette& palette) override;
+    void Rebuild(const CTintmatchPalette& palette) override;
+    void TakeRebuilt() override;
     void Replaced(const CTintmatchPalette& palette, int index, const PR_PALETTE_RECORD_V3& before) override;
     void Inserted(const CTintmatchPalette& palette, int index) override;
     void Removed(const CTintmatchPalette& palette, int index, const PR_PALETTE_RECORD_V3& removed) override;

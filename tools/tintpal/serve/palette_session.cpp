@@ -82,18 +82,25 @@ PaletteSession::FileRead PaletteSession::ReadFile() const {
     throw Failure(kFailed, "cannot open " + path_ + ": another program kept changing it");
 }
 
-void PaletteSession::Adopt(FileRead file, long long revision) {
+PaletteSession::Exchange PaletteSession::Adopt(FileRead file, long long revision) {
+    RecordIds ids = ids_;
     if (revision == 0) {
-        ids_.Fresh(file.palette->GetSize());
+        ids.Fresh(file.palette->GetSize());
     } else {
-        ids_.Rematch(*palette_, *file.palette, revision);
+        ids.Rematch(*palette_, *file.palette, revision);
     }
+    for (RecordsListener* listener : listeners_) listener->Rebuild(*file.palette);
+    Exchange exchange;
+    exchange.alone = Alone();
+    ids_ = std::move(ids);
+    exchange.replaced = std::move(palette_);
     palette_ = std::move(file.palette);
     oddities_ = std::move(file.oddities);
     disk_.Loaded(std::move(file.bytes), file.stamp);
     undo_.clear();
     unsaved_ = Counts();
-    for (RecordsListener* listener : listeners_) listener->Reset(*palette_);
+    for (RecordsListener* listener : listeners_) listener->TakeRebuilt();
+    return exchange;
 }
 
 int PaletteSession::Apply(Edit& edit, std::unique_lock<std::shared_mutex>& alone, bool journal) {
@@ -153,9 +160,10 @@ int PaletteSession::Apply(Edit& edit, std::unique_lock<std::shared_mutex>& alone
 }
 
 void PaletteSession::Listen(RecordsListener& listener) {
+    listener.Rebuild(*palette_);
     const auto alone = Alone();
     listeners_.push_back(&listener);
-    listener.Reset(*palette_);
+    listener.TakeRebuilt();
 }
 
 void PaletteSession::Count(Edit::Kind inverse, int step) {
@@ -286,9 +294,7 @@ LookupAnswer PaletteSession::Lookup(COLORREF colour, const OEMDEV* device) const
 
 void PaletteSession::Reload(const std::string& session) {
     const size_t dropped = unsaved_.total;
-    FileRead file = ReadFile();
-    const auto alone = Alone();
-    Adopt(std::move(file), revision_ + 1);
+    const auto alone = Adopt(ReadFile(), revision_ + 1);
     ++revision_;
     if (!left_) journal_.Remove();
     log_.Add({revision_, ChangeKind::reload, 0, -1,
@@ -316,19 +322,20 @@ SaveOutcome PaletteSession::Save(bool acceptLosses, bool overwrite, const std::s
                    [](const PR_PALETTE_RECORD_V3& a, const PR_PALETTE_RECORD_V3& b) {
                        return std::memcmp(&a, &b, sizeof a) == 0;
                    });
-    const auto alone = Alone();
-    ++revision_;
+    Exchange exchange;
     if (kept) {
         // Every record came back as it was: each keeps its id and what is
         // kept beside it; only the marks of unsaved edits go.
+        exchange.alone = Alone();
         oddities_ = std::move(file.oddities);
         disk_.Loaded(std::move(file.bytes), file.stamp);
         undo_.clear();
         unsaved_ = Counts();
         ids_.Saved();
     } else {
-        Adopt(std::move(file), revision_);
+        exchange = Adopt(std::move(file), revision_ + 1);
     }
+    ++revision_;
     if (!left_) journal_.Remove();
     log_.Add({revision_, ChangeKind::save, 0, -1, "saved " + path_, session});
     return outcome;

@@ -183,9 +183,17 @@ private:
         DiskWatch::Stamp stamp;
     };
     FileRead ReadFile() const;
+    // The records taken alone for an exchange; the records exchanged are
+    // freed after they are released (members go in reverse order).
+    struct Exchange {
+        std::unique_ptr<CTintmatchPalette> replaced;
+        std::unique_lock<std::shared_mutex> alone;
+    };
     // Takes the file read as the records; `revision` is that of the change
-    // that reads it, 0 at the start (fresh ids). With the records alone.
-    void Adopt(FileRead file, long long revision);
+    // that reads it, 0 at the start (fresh ids). Their ids and what is kept
+    // beside them are made while readers go on; then the records are taken
+    // alone to exchange them, and handed back so held.
+    Exchange Adopt(FileRead file, long long revision);
     // The records alone, from readers, while a change changes what they see.
     std::unique_lock<std::shared_mutex> Alone() { return std::unique_lock<std::shared_mutex>(records_); }
     // The one place where the records change: journals the edit (unless it

@@ -16,7 +16,8 @@ public:
         return problems_->List(palette);
     }
 
-    void Reset(const CTintmatchPalette& palette) override { problems_.reset(new PaletteProblems(palette)); }
+    void Rebuild(const CTintmatchPalette& palette) override { next_.reset(new PaletteProblems(palette)); }
+    void TakeRebuilt() override { problems_.swap(next_); }
     void Replaced(const CTintmatchPalette& palette, int index, const PR_PALETTE_RECORD_V3& before) override {
         problems_->Replaced(palette, index, before);
     }
@@ -28,7 +29,7 @@ public:
     }
 
 private:
-    std::unique_ptr<PaletteProblems> problems_;
+    std::unique_ptr<PaletteProblems> problems_, next_;
 };
 
 }  // namespace tool

@@ -27,7 +27,8 @@ std::vector<NearRecord> ColourAnswers::Nearest(const CTintmatchPalette&, const S
 }
 
 // Without Lab colours there is nothing to keep beside the records.
-void ColourAnswers::Reset(const CTintmatchPalette&) {}
+void ColourAnswers::Rebuild(const CTintmatchPalette&) {}
+void ColourAnswers::TakeRebuilt() {}
 void ColourAnswers::Replaced(const CTintmatchPalette&, int, const PR_PALETTE_RECORD_V3&) {}
 void ColourAnswers::Inserted(const CTintmatchPalette&, int) {}
 void ColourAnswers::Removed(const CTintmatchPalette&, int, const PR_PALETTE_RECORD_V3&) {}

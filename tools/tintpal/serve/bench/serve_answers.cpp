@@ -2,9 +2,9 @@
 // the whole-palette work it replaces, in the same run: the summary beside
 // finding every problem anew, the colour question beside CIEDE2000 over
 // every record, the first question after an edit beside the lookup made
-// through a scratch file, and reads and edits while a download and a save
-// are made beside the time those take (what a reader waited under one lock).
-// Prints milliseconds and the ratios; fails if any request failed.
+// through a scratch file, and reads and edits while a download, a save and a
+// reload are made beside the time those take (what a reader waited under
+// one lock). Prints milliseconds and the ratios; fails if any request failed.
 #include <httplib.h>
 
 #include <algorithm>
@@ -266,6 +266,10 @@ int main() {
                         }));
         ReportMeanwhile("POST /api/save", WhileRunning(reader, editor, [&] {
                             client.Post("/api/save", nlohmann::json::object());
+                        }));
+
+        ReportMeanwhile("POST /api/reload", WhileRunning(reader, editor, [&] {
+                            client.Post("/api/reload", nlohmann::json::object());
                         }));
 
         server.Stop();

@@ -18,6 +18,9 @@ struct ExportOptions {
     std::string input, output, format;  // format: as --format gives it, else by OUT's extension
     std::string layout;                 // CSV only; "" is the current layout
     std::optional<int> iccVersion;      // ICC only: 2 or 4 (the default)
+    // CGATS only: the paper that the swatch pages are placed on (as render
+    // takes it), and a library of target colours by name ("": none).
+    std::string page, targets;
     bool skipType1 = false, force = false;
     SettingsFilter filter;
 };
@@ -35,9 +38,11 @@ struct ImportOptions {
 // The records that export writes of `palette`, in palette order: those the
 // settings filter selects, less those of type 1 with `skipType1`; the web
 // page's downloads narrow them further with `also`, asked of each index.
+// Their indexes go to `indexes` when it is given.
 std::vector<PR_PALETTE_RECORD_V3> RecordsToExport(const CTintmatchPalette& palette,
                                                   const SettingsFilter& filter, bool skipType1,
-                                                  const std::function<bool(int)>& also = {});
+                                                  const std::function<bool(int)>& also = {},
+                                                  std::vector<int>* indexes = nullptr);
 
 // A palette of `records` in the layout of `version`, its array made at once
 // (adding records one at a time copies the array again every 1024 records).

@@ -8,12 +8,14 @@ namespace tool {
 
 std::vector<PR_PALETTE_RECORD_V3> RecordsToExport(const CTintmatchPalette& palette,
                                                   const SettingsFilter& filter, bool skipType1,
-                                                  const std::function<bool(int)>& also) {
+                                                  const std::function<bool(int)>& also,
+                                                  std::vector<int>* indexes) {
     std::vector<PR_PALETTE_RECORD_V3> records;
     for (int i = 0; i < palette.GetSize(); ++i) {
         const PR_PALETTE_RECORD_V3& record = palette.GetData()[i];
-        if (filter.Matches(record) && !(skipType1 && record.type == 1) && (!also || also(i)))
-            records.push_back(record);
+        if (!filter.Matches(record) || (skipType1 && record.type == 1) || (also && !also(i))) continue;
+        records.push_back(record);
+        if (indexes) indexes->push_back(i);
     }
     return records;
 }

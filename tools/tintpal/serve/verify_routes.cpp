@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base64_bytes.h"
@@ -71,12 +72,12 @@ double ToleranceOf(const Json& body) {
     return given.get<double>();
 }
 
-// The measurements compared with the records as they stand (unsaved edits
-// included), chosen and matched as verify chooses and matches them.
-VerifiedPalette Verified(const PaletteSession& session, const Json& body) {
+// The measurements of `set` compared with the records as they stand (unsaved
+// edits included), chosen and matched as verify chooses and matches them.
+VerifiedPalette Verified(const PaletteSession& session, const Json& body, MeasurementSet set) {
     VerifiedPalette verified;
     verified.title = Title(session);
-    verified.sets.push_back(SetOf(body));
+    verified.sets.push_back(std::move(set));
     const SettingsFilter filter = FilterOfJson(body.value("settings", Json()));
     const CTintmatchPalette& palette = session.Palette();
     verified.candidates = CandidatesOf(palette.GetData(), palette.GetSize(), filter, verified.sets);
@@ -131,7 +132,7 @@ std::vector<MeasuredRecord> MeanReadings(const Verification& result) {
 // The corrections of the failing records, each an edit of the tab's that
 // its undo takes back; refused whole when a record changed after the
 // revision the page verified at.
-Json Corrections(PaletteSession& session, const Json& body, const std::string& tab,
+Json Corrections(PaletteSession& session, const Json& body, MeasurementSet set, const std::string& tab,
                  const PrinterProfile* profile) {
     if (!profile) {
         throw Refusal{
@@ -147,7 +148,7 @@ Json Corrections(PaletteSession& session, const Json& body, const std::string& t
                       "journal"};
     }
     const long long seen = RevisionOf(body);
-    const VerifiedPalette verified = Verified(session, body);
+    const VerifiedPalette verified = Verified(session, body, std::move(set));
     const double tolerance = verified.result.tolerance;
     const size_t inks = static_cast<size_t>(profile->inks.InkCount());
     CorrectionSettings settings;
@@ -238,16 +239,24 @@ std::shared_ptr<const PrinterProfile> ReadProfile(const std::string& path) {
 
 void AddVerifyRoutes(httplib::Server& server, PaletteSession& session, const std::string& profilePath) {
     std::shared_ptr<const PrinterProfile> profile = ReadProfile(profilePath);
-    server.Post(
-        "/api/verify",
-        Locked(session, [&session, profile](const httplib::Request& request, httplib::Response& response) {
-            Answer(response, VerificationAnswer(session, Verified(session, BodyOf(request)), profile.get()));
-        }));
-    server.Post(
-        "/api/verify/corrections",
-        Locked(session, [&session, profile](const httplib::Request& request, httplib::Response& response) {
-            Answer(response, Corrections(session, BodyOf(request), TabOf(request), profile.get()));
-        }));
+    // The file is read before the session is held: other requests need not
+    // wait for it.
+    server.Post("/api/verify",
+                Answering([&session, profile](const httplib::Request& request, httplib::Response& response) {
+                    const Json body = BodyOf(request);
+                    MeasurementSet set = SetOf(body);
+                    auto lock = session.ReadLock();
+                    Answer(response, VerificationAnswer(session, Verified(session, body, std::move(set)),
+                                                        profile.get()));
+                }));
+    server.Post("/api/verify/corrections",
+                Answering([&session, profile](const httplib::Request& request, httplib::Response& response) {
+                    const Json body = BodyOf(request);
+                    MeasurementSet set = SetOf(body);
+                    const std::string tab = TabOf(request);
+                    auto lock = session.Lock();
+                    Answer(response, Corrections(session, body, std::move(set), tab, profile.get()));
+                }));
 }
 
 }  // namespace tool

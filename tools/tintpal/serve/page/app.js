@@ -42,7 +42,8 @@ async function api(method, path, body) {
   if (!response.ok) throw new ApiError(response.status, type.startsWith('application/json') ? await response.json() : {});
   if (!type.startsWith('application/json')) return response;
   const answer = await response.json();
-  if (typeof answer.revision === 'number') state.revision = answer.revision;
+  // Answers may come back out of order; the palette's revision only grows.
+  if (typeof answer.revision === 'number') state.revision = Math.max(state.revision, answer.revision);
   return answer;
 }
 
@@ -458,6 +459,28 @@ async function save(acceptLosses) {
   }
 }
 
+// The unsaved edits of a session that stopped, offered once at start:
+// restored when they were made on the file as it is, else saved as a copy.
+function offerJournal() {
+  const journal = state.summary.journal;
+  if (!journal) return;
+  const edits = `${journal.edits} unsaved edit${journal.edits === 1 ? '' : 's'}`;
+  const answered = async (path) => {
+    try {
+      const answer = await api('POST', path);
+      state.summary = answer.summary || answer;
+      renderSummary();
+      await reloadGrid();
+      if (answer.path) showMessage(`The edits were saved as ${answer.path}.`);
+    } catch (error) { failed(error); }
+  };
+  const keep = journal.matches_file ? ['Restore them', () => answered('/api/journal/restore')]
+                                    : ['Save them as a copy', () => answered('/api/journal/copy')];
+  showMessage(`A session that stopped left ${edits} (the last made ${journal.written})` +
+              (journal.matches_file ? '.' : ', made on the file as it was before it changed on disk.'),
+              false, [keep, ['Discard them', () => answered('/api/journal/discard')]]);
+}
+
 async function reload() {
   try { state.summary = await api('POST', '/api/reload'); renderSummary(); await reloadGrid(); showMessage('Reloaded from disk.'); } catch (error) { failed(error); }
 }
@@ -560,6 +583,7 @@ async function start() {
   try {
     await refreshSummary();
     await reloadGrid();
+    offerJournal();
     document.body.dataset.ready = 'true';
   } catch (error) { failed(error); }
 }

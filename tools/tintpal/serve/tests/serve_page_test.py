@@ -2,7 +2,8 @@
 """The page of `tintpal serve` in headless Chromium, as a person uses it.
 
 On the sample palette: the tiles, a filter, the search, a colour asked,
-a record edited and saved (then read back with the tool). On a palette of
+a record edited and saved (then read back with the tool), the edit left
+unsaved at the stop offered by the next server and restored. On a palette of
 100,000 records: the first tiles show and scrolling loads more.
 With --screenshots DIR, it leaves the page, a filter, the match panel and
 the record's form there.
@@ -210,6 +211,28 @@ def sample_palette(args, folder, shots):
         fail("the edit left unsaved reached the file")
 
 
+def journal_offered(args, folder):
+    """The edit left unsaved at the stop is offered by the next server, and restored."""
+    palette = os.path.join(folder, "sample.pal")
+    served = Served(args.tool, palette)
+    driver = browser()
+    try:
+        driver.get(served.url)
+        wait(driver, lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-ready") == "true",
+             "the palette")
+        wait(driver, lambda d: "left 1 unsaved edit" in d.find_element(By.ID, "message-text").text,
+             "the offer of the journal")
+        driver.find_element(By.XPATH, "//span[@id='message-actions']/button[text()='Restore them']").click()
+        wait(driver, lambda d: d.find_element(By.ID, "edits").text == "1 unsaved edit", "the edit restored")
+        wait(driver, lambda d: d.find_element(By.CSS_SELECTOR, ".tile[data-index='3']").text == "Left unsaved",
+             "the restored name on its tile")
+    finally:
+        driver.quit()
+        code, err = served.stop()
+    if code != 0 or "are kept in %s.tintpal-journal" % palette not in err:
+        fail("tintpal serve ended with %d: %r" % (code, err))
+
+
 def listening_elsewhere(args, folder):
     """--listen ADDRESS serves there, with a warning."""
     palette = os.path.join(folder, "sample.pal")
@@ -268,6 +291,8 @@ def main():
     with tempfile.TemporaryDirectory() as folder:
         sample_palette(args, folder, args.screenshots)
         print("sample palette: tiles, filter, search, colour, edit and save pass")
+        journal_offered(args, folder)
+        print("the edit left unsaved: offered by the next server and restored")
         listening_elsewhere(args, folder)
         print("--listen 127.0.0.2: served there, with a warning")
         large_palette(args, folder)

@@ -195,6 +195,45 @@ TEST_F(ServeConsole, StopsQuietlyOnCtrlCWithNothingUnsaved) {
     EXPECT_EQ(server_->Errors(), "");
 }
 
+// The Verify panel's comparison on Windows: the same ΔE00 as the Windows
+// tool's verify of the same file, and no corrections without a profile.
+TEST_F(ServeConsole, VerifiesMeasurementsAsVerifyDoes) {
+    const ToolRun ink4 = Tool(dir_, {"list", path_, "--ink", "4", "--format", "json"});
+    ASSERT_EQ(ink4.exitCode, 0) << ink4.err;
+    const Json listed = Json::parse(ink4.out);
+    ASSERT_GE(listed.size(), 3u);
+    std::string measured =
+        "CGATS.17\nBEGIN_DATA_FORMAT\nSAMPLE_NAME LAB_L LAB_A LAB_B\nEND_DATA_FORMAT\n"
+        "BEGIN_DATA\n";
+    const char* labs[] = {"52.5 10.25 -30", "70 -20.5 15", "35.75 40 5"};
+    for (size_t i = 0; i < 3; ++i) measured += Json(listed[i]["name"]).dump() + " " + labs[i] + "\n";
+    measured += "END_DATA\n";
+    const std::string file = dir_.File("measured.txt");
+    WriteFileBytes(file, measured);
+    const Json verified =
+        Json::parse(Tool(dir_, {"verify", path_, file, "--ink", "4", "--format", "json"}).out);
+
+    httplib::Client client = Client();
+    const Json body = {{"name", "measured.txt"}, {"text", measured}, {"settings", {{"ink", 4}}}};
+    httplib::Result answer = client.Post("/api/verify", Writing(), body.dump(), "application/json");
+    ASSERT_TRUE(answer) << httplib::to_string(answer.error());
+    ASSERT_EQ(answer->status, 200) << answer->body;
+    const Json compared = Json::parse(answer->body);
+    ASSERT_EQ(compared["comparisons"].size(), 3u);
+    ASSERT_EQ(verified["comparisons"].size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(compared["comparisons"][i]["index"], verified["comparisons"][i]["index"]);
+        EXPECT_EQ(compared["comparisons"][i]["delta_e"].get<double>(),
+                  verified["comparisons"][i]["delta_e"].get<double>());
+    }
+    EXPECT_EQ(compared["summary"], verified["summary"]);
+    httplib::Result corrections =
+        client.Post("/api/verify/corrections", Writing(), body.dump(), "application/json");
+    ASSERT_TRUE(corrections);
+    EXPECT_EQ(corrections->status, 409);
+    EXPECT_EQ(Json::parse(corrections->body)["reason"], "no_profile");
+}
+
 // --- the connections under Wine: a stop, slow and idle clients, the
 // launch page, what killed runs left
 

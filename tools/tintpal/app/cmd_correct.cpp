@@ -5,7 +5,6 @@
 // only those records change. Measurements are matched to records as verify matches them.
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
@@ -99,19 +98,9 @@ std::vector<MeasuredRecord> MeasuredRecords(const CTintmatchPalette& palette, co
     for (const std::string& warning : warnings) PrintText(stderr, "tintpal: warning: %s\n", warning.c_str());
 
     std::vector<MeasuredRecord> records;
-    std::map<size_t, size_t> placeOf;  // candidate to record
-    for (const Comparison& comparison : verification.comparisons) {
-        auto place = placeOf.find(comparison.record);
-        if (place == placeOf.end()) {
-            const CandidateRecord& candidate = candidates[comparison.record];
-            place = placeOf.emplace(comparison.record, records.size()).first;
-            records.push_back({candidate.index, candidate.target, {}, 0});
-        }
-        MeasuredRecord& into = records[place->second];
-        const double n = into.readings++;
-        const Lab& lab = comparison.measured;
-        into.measured = {(into.measured.L * n + lab.L) / (n + 1), (into.measured.a * n + lab.a) / (n + 1),
-                         (into.measured.b * n + lab.b) / (n + 1)};
+    for (const RecordReadings& reading : MeanReadings(verification)) {
+        const CandidateRecord& candidate = candidates[reading.record];
+        records.push_back({candidate.index, candidate.target, reading.measured, reading.readings});
     }
     return records;
 }

@@ -171,6 +171,21 @@ std::string ReferencedPrintOut(const MeasurementFile& file) {
     return "";
 }
 
+std::vector<RecordReadings> MeanReadings(const Verification& verification) {
+    std::vector<RecordReadings> records;
+    std::map<size_t, size_t> placeOf;  // candidate to record
+    for (const Comparison& comparison : verification.comparisons) {
+        const size_t place = placeOf.emplace(comparison.record, records.size()).first->second;
+        if (place == records.size()) records.push_back({comparison.record, {}, 0});
+        RecordReadings& into = records[place];
+        const double n = into.readings++;
+        const Lab& lab = comparison.measured;
+        into.measured = {(into.measured.L * n + lab.L) / (n + 1), (into.measured.a * n + lab.a) / (n + 1),
+                         (into.measured.b * n + lab.b) / (n + 1)};
+    }
+    return records;
+}
+
 Comparison Compared(const Lab& target, const Lab& measured) {
     Comparison comparison;
     comparison.target = target;

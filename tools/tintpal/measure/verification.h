@@ -83,6 +83,17 @@ std::string ReferencedPrintOut(const MeasurementFile& file);
 Verification Verify(const std::vector<CandidateRecord>& candidates, const std::vector<MeasurementSet>& sets,
                     double tolerance);
 
+// A compared record and the mean of its readings' CIELAB, as a correction of
+// its recipe starts from it.
+struct RecordReadings {
+    size_t record = 0;  // in the candidates
+    Lab measured;
+    int readings = 0;
+};
+
+// Each record compared, in the order of its worst reading.
+std::vector<RecordReadings> MeanReadings(const Verification& verification);
+
 // The differences of `measured` from `target`, pass left false.
 Comparison Compared(const Lab& target, const Lab& measured);
 

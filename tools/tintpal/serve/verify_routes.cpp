@@ -3,7 +3,6 @@
 #include <httplib.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -107,28 +106,6 @@ Json VerificationAnswer(const PaletteSession& session, const VerifiedPalette& ve
     return answer;
 }
 
-// A measured record: its readings' mean, as correct takes it.
-struct MeasuredRecord {
-    size_t candidate = 0;
-    Lab measured;
-    int readings = 0;
-};
-
-std::vector<MeasuredRecord> MeanReadings(const Verification& result) {
-    std::vector<MeasuredRecord> records;
-    std::map<size_t, size_t> placeOf;  // candidate to record
-    for (const Comparison& comparison : result.comparisons) {
-        auto place = placeOf.emplace(comparison.record, records.size()).first;
-        if (place->second == records.size()) records.push_back({comparison.record, {}, 0});
-        MeasuredRecord& into = records[place->second];
-        const double n = into.readings++;
-        const Lab& lab = comparison.measured;
-        into.measured = {(into.measured.L * n + lab.L) / (n + 1), (into.measured.a * n + lab.a) / (n + 1),
-                         (into.measured.b * n + lab.b) / (n + 1)};
-    }
-    return records;
-}
-
 // The corrections of the failing records, each an edit of the tab's that
 // its undo takes back; refused whole when a record changed after the
 // revision the page verified at.
@@ -155,13 +132,13 @@ Json Corrections(PaletteSession& session, const Json& body, MeasurementSet set, 
     settings.totalLimit = 255.0 * static_cast<double>(inks);
 
     struct Planned {
-        MeasuredRecord record;
+        RecordReadings record;
         RecordId id;
         double deltaE;
     };
     std::vector<Planned> failing;
-    for (const MeasuredRecord& record : MeanReadings(verified.result)) {
-        const CandidateRecord& candidate = verified.candidates[record.candidate];
+    for (const RecordReadings& record : MeanReadings(verified.result)) {
+        const CandidateRecord& candidate = verified.candidates[record.record];
         const double deltaE = DeltaE00(record.measured, candidate.target);
         if (deltaE <= tolerance) continue;
         const RecordId id = session.IdAt(candidate.index);
@@ -177,7 +154,7 @@ Json Corrections(PaletteSession& session, const Json& body, MeasurementSet set, 
     Json records = Json::array();
     size_t changed = 0, outside = 0, uncovered = 0;
     for (const Planned& planned : failing) {
-        const CandidateRecord& candidate = verified.candidates[planned.record.candidate];
+        const CandidateRecord& candidate = verified.candidates[planned.record.record];
         PR_PALETTE_RECORD_V3 record = session.Palette().GetData()[candidate.index];
         Json one = {{"id", planned.id},
                     {"index", candidate.index},

@@ -160,6 +160,30 @@ TEST(ComparedTest, DifferencesAddUpToTheCielabDistanceAndTurnWithTheHue) {
     }
 }
 
+TEST(MeanReadingsTest, AveragesEachRecordsReadingsInTheOrderOfItsWorst) {
+    Verification verification;
+    const struct {
+        size_t record;
+        Lab measured;
+    } readings[] = {{2, {50, 10, -10}}, {0, {40, 0, 0}}, {2, {52, 14, -4}}, {2, {54, 6, -4}}};
+    for (const auto& r : readings) {
+        Comparison comparison;
+        comparison.record = r.record;
+        comparison.measured = r.measured;
+        verification.comparisons.push_back(comparison);
+    }
+    const std::vector<RecordReadings> records = MeanReadings(verification);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].record, 2u);
+    EXPECT_EQ(records[0].readings, 3);
+    EXPECT_DOUBLE_EQ(records[0].measured.L, 52);
+    EXPECT_DOUBLE_EQ(records[0].measured.a, 10);
+    EXPECT_DOUBLE_EQ(records[0].measured.b, -6);
+    EXPECT_EQ(records[1].record, 0u);
+    EXPECT_EQ(records[1].readings, 1);
+    EXPECT_DOUBLE_EQ(records[1].measured.L, 40);
+}
+
 TEST(PercentileTest, InterpolatesBetweenTheNearestRanks) {
     const std::vector<double> values = {1, 2, 3, 4};
     EXPECT_DOUBLE_EQ(Percentile(values, 0.5), 2.5);

@@ -138,7 +138,9 @@
   async function correct() {
     try {
       const body = verifyBody();
-      body.revision = state.revision;
+      // The revision verified at: a record changed since is not corrected from
+      // measurements of its recipe before.
+      body.revision = verifyState.answer.revision;
       const answer = await api('POST', '/api/verify/corrections', body);
       const items = answer.records.map((r) => {
         const li = document.createElement('li');
@@ -151,6 +153,8 @@
       const changed = answer.records.filter((r) => r.changed).length;
       verifyState.corrected = changed ? { revision: answer.revision, count: changed } : null;
       $('verify-undo').hidden = !changed;
+      // Measured before the corrections: verify a new print to correct again.
+      $('verify-correct').hidden = true;
       $('verify-undo').textContent = `Undo these ${changed} corrections`;
       showMessage(answer.text + '. Review them, undo them or save.', false);
       if (typeof refreshSummary === 'function') await refreshSummary();

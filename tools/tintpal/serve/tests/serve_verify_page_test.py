@@ -2,11 +2,11 @@
 """The Verify panel of `tintpal serve` in headless Chromium.
 
 The simulated printer's .ti3 of the sample palette (its recipes seeded from
-the printer's profile) is dropped on the panel: each measured tile shows its
-ΔE00 as the API gives it, the summary and the a*b* plane show; with the
-profile on the command line, Correct makes the corrections as unsaved edits,
-which one button undoes;
-without it, the panel says how to start the server with one.
+the printer's profile) is chosen in the panel's file field, or dropped on
+it: each measured tile shows its ΔE00 as `verify` gives it, the summary and
+the a*b* plane show. Without a profile on the command line, the panel says
+how to start the server with one; with it, Correct makes the corrections as
+unsaved edits, which one button undoes.
 With --screenshots DIR, it leaves the panel there.
 
 usage: serve_verify_page_test.py TINTPAL SIMULATED_PRINTER SAMPLE_CSV PROFILE [--screenshots DIR]
@@ -54,7 +54,11 @@ def verify_panel(args, folder, with_profile, shots):
         driver.get(served.url)
         wait(driver, lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-ready") == "true",
              "the palette")
-        drop(driver, args.measurements)
+        # Chosen in the file field, or dropped on the panel.
+        if with_profile:
+            drop(driver, args.measurements)
+        else:
+            driver.find_element(By.ID, "verify-file").send_keys(args.measurements)
         wait(driver, lambda d: len(badges(d)) > 0, "ΔE00 badges on the tiles")
         # The badges say what verify says of the same files.
         # verify's exit code says that some fail.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "colour_answers.h"
+#include "csv_report.h"
 #include "downloads.h"
 #include "failure.h"
 #include "page_assets.h"
@@ -166,6 +167,8 @@ Json Summary(const PaletteSession& session) {
             {"count", palette.GetSize()},
             {"unsaved_edits", session.UnsavedEdits()},
             {"changed_on_disk", session.ChangedOnDisk()},
+            // The longest name a CSV download keeps, for the page to warn of while a name is typed.
+            {"csv_longest_name", LongestCsvName(TINTPAL_CURRENT_VERSION)},
             {"features",
              {{"match", match},
               {"lab_colours", match},

@@ -11,7 +11,7 @@ const TILE_W = 140, TILE_H = 96, HEADER_H = 36, PAGE = 200;
 const state = {
   summary: null, combination: null, type: '', search: '', rows: [], groups: [], groupStarts: [], total: 0,
   cache: new Map(), previous: new Map(), pending: new Set(), generation: 0, selected: new Set(), open: null,
-  columns: 1, focus: null, problemRecords: new Set(),
+  columns: 1, focus: null, problemRecords: new Set(), busy: 0,
 };
 
 // --- requests --------------------------------------------------------------
@@ -29,7 +29,10 @@ async function api(method, path, body) {
     options.headers['X-Tintpal-Token'] = token;
     options.body = JSON.stringify(body || {});
   }
-  const response = await fetch(path, options);
+  // Requests under way, which the page test waits for.
+  ++state.busy;
+  let response;
+  try { response = await fetch(path, options); } finally { --state.busy; }
   const type = response.headers.get('Content-Type') || '';
   if (!response.ok) throw new ApiError(response.status, type.startsWith('application/json') ? await response.json() : {});
   return type.startsWith('application/json') ? response.json() : response;
@@ -378,7 +381,10 @@ function toggleSelected(index) {
 }
 
 function onGridKey(event) {
-  if (!event.target.classList.contains('tile')) return;
+  // The tile that had the keyboard may have scrolled out of the drawn rows,
+  // leaving the keys to the page's body.
+  const fromGrid = event.target.classList.contains('tile') || (event.target === document.body && state.keysInGrid);
+  if (!fromGrid || state.focus === null && !state.total) return;
   if (event.ctrlKey || event.altKey || event.metaKey) return;
   const rowsOnScreen = Math.max(1, Math.floor($('grid').clientHeight / TILE_H));
   let next = null;
@@ -394,7 +400,7 @@ function onGridKey(event) {
     case 'End': next = state.total - 1; break;
     case 'Enter': case ' ': {
       const tile = focusedTile();
-      if (!tile) return;
+      if (!tile) { moveFocus(at); return; }
       event.preventDefault();
       if (event.key === ' ') toggleSelected(tile.record.index);
       else { state.selected = new Set([tile.record.index]); openRecord(tile.record.index); }
@@ -438,11 +444,14 @@ function wireGrid() {
     $('tooltip').hidden = true;
     openRecord(index);
   });
-  grid.addEventListener('keydown', onGridKey);
+  document.addEventListener('keydown', onGridKey);
   // Whether the keyboard is in the grid: a tile that is drawn anew takes it
   // back, unless it went elsewhere meanwhile.
   grid.addEventListener('focusin', (event) => {
-    if (!event.target.classList.contains('tile')) return;
+    // The tile that had the keyboard may have scrolled out of the drawn rows,
+  // leaving the keys to the page's body.
+  const fromGrid = event.target.classList.contains('tile') || (event.target === document.body && state.keysInGrid);
+  if (!fromGrid || state.focus === null && !state.total) return;
     state.keysInGrid = true;
     state.focus = Number(event.target.dataset.position);
   });

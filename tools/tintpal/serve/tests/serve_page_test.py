@@ -23,6 +23,7 @@ import urllib.request
 from selenium import webdriver
 from selenium.common.exceptions import StaleElementReferenceException, TimeoutException
 from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
@@ -208,6 +209,152 @@ def sample_palette(args, folder, shots):
         fail("the edit left unsaved reached the file")
 
 
+def active(driver):
+    """The record number of the tile that has the keyboard, or None."""
+    return driver.execute_script("const a = document.activeElement;"
+                                 "return a && a.classList.contains('tile') ? Number(a.dataset.index) : null")
+
+
+def settled(driver):
+    """Waits until the page has no request under way."""
+    wait(driver, lambda d: d.execute_script("return state.busy === 0"), "the page's requests answered")
+
+
+def unsaved(driver):
+    return driver.execute_script("return state.summary.unsaved_edits")
+
+
+def everyday_use(args, folder, shots):
+    """The keyboard, Ctrl+Z in and outside a field, the CSV warning while a
+    name is typed, the counts under a search, the sticky group header and
+    the marks after a save."""
+    palette = os.path.join(folder, "everyday.pal")
+    subprocess.run([args.tool, "import", args.sample, palette, "--layout", "current"], check=True,
+                   capture_output=True)
+    records = tool_json(args.tool, "list", palette, "--format", "json")
+    served = Served(args.tool, palette)
+    driver = browser()
+    try:
+        driver.get(served.url)
+        wait(driver, lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-ready") == "true",
+             "the palette")
+        wait(driver, lambda d: 0 in shown(d) and not d.execute_script("return state.pending.size"), "the tiles")
+        keys = ActionChains(driver)
+        # Tab reaches one tile of the grid; arrows move, Enter opens, Escape closes.
+        tabbable = driver.execute_script("return [...document.querySelectorAll('.tile')]"
+                                         ".filter((t) => t.tabIndex === 0).map((t) => Number(t.dataset.index))")
+        if tabbable != [0]:
+            fail("the tiles that Tab reaches are %s, not record 0 alone" % tabbable)
+        driver.execute_script("document.querySelector('.tile[tabindex=\"0\"]').focus()")
+        columns = driver.execute_script("return state.columns")
+        for key, expected in ((None, 0), (Keys.ARROW_RIGHT, 1), (Keys.ARROW_DOWN, 1 + columns),
+                              (Keys.ARROW_LEFT, columns), (Keys.ARROW_UP, 0), (Keys.ARROW_LEFT, 0)):
+            if key:
+                keys.send_keys(key).perform()
+            wait(driver, lambda d: active(d) == expected,
+                 "record %d with the keyboard (it is at %s)" % (expected, active(driver)))
+        keys.send_keys(Keys.ARROW_RIGHT, Keys.ARROW_RIGHT, Keys.ENTER).perform()
+        wait(driver, lambda d: d.find_element(By.ID, "detail-index").text == "2", "record 2 opened by Enter")
+        # The last row of a group steps down into the next group.
+        group = group_counts(driver)[0]
+        keys.send_keys(Keys.ESCAPE).perform()
+        wait(driver, lambda d: not d.find_element(By.ID, "detail").is_displayed() and active(d) == 2,
+             "the record closed by Escape, the keyboard back on its tile")
+        keys.send_keys(Keys.END).perform()
+        wait(driver, lambda d: active(d) == len(records) - 1, "the last record by End")
+        keys.send_keys(Keys.HOME).perform()
+        wait(driver, lambda d: active(d) == 0, "the first record by Home")
+        last_row = (group - 1) // columns * columns
+        driver.execute_script("moveFocus(%d)" % last_row)
+        keys.send_keys(Keys.ARROW_DOWN).perform()
+        wait(driver, lambda d: active(d) == group, "the next group's first record below the last row")
+        # Scrolled into the group: its header stays at the top.
+        driver.execute_script("const g = document.getElementById('grid'); g.scrollTop = rowTop(%d);"
+                              "g.dispatchEvent(new Event('scroll'))" % (group + 2 * columns))
+        sticky = driver.find_element(By.ID, "group-sticky-text")
+        if not sticky.is_displayed() or "substrate 3" not in sticky.text:
+            fail("the sticky header reads %r" % sticky.text)
+        if shots:
+            driver.save_screenshot(os.path.join(shots, "serve-keyboard.png"))
+        keys.send_keys(Keys.HOME).perform()
+
+        # A name edited; a comma is warned of as it is typed, before it is sent.
+        keys.send_keys(Keys.ENTER).perform()
+        wait(driver, lambda d: d.find_element(By.ID, "detail").is_displayed() and
+             d.find_element(By.ID, "detail-index").text == "0", "record 0 opened")
+        name = driver.find_element(By.CSS_SELECTOR, "#detail-form input[name='name']")
+        name.send_keys(Keys.CONTROL, "a")
+        name.send_keys("Sea, salt")
+        wait(driver, lambda d: "comma" in d.find_element(By.ID, "warning-name").text, "the CSV warning")
+        if unsaved(driver) != 0:
+            fail("the name was sent before it was left")
+        name.send_keys(Keys.TAB)
+        wait(driver, lambda d: unsaved(d) == 1, "the edit")
+        # Ctrl+Z in the field is the field's: back to the name sent, no further, and no edit.
+        name.click()
+        name.send_keys(Keys.END, "!")
+        name.send_keys(Keys.CONTROL, "z")
+        name.send_keys(Keys.CONTROL, "z")
+        name.send_keys(Keys.CONTROL, "z")
+        if name.get_attribute("value") != "Sea, salt":
+            fail("Ctrl+Z in the field left %r" % name.get_attribute("value"))
+        name.send_keys(Keys.TAB)
+        settled(driver)
+        if unsaved(driver) != 1:
+            fail("Ctrl+Z in a field was sent as an edit")
+        # Outside a field it undoes the edit.
+        keys.send_keys(Keys.ESCAPE).perform()
+        wait(driver, lambda d: active(d) == 0, "the keyboard on the tile")
+        keys.key_down(Keys.CONTROL).send_keys("z").key_up(Keys.CONTROL).perform()
+        wait(driver, lambda d: unsaved(d) == 0, "the edit undone by Ctrl+Z")
+        if tool_json(args.tool, "list", palette, "--format", "json")[0]["name"] != records[0]["name"]:
+            fail("the file changed without a save")
+
+        # The counts follow the search.
+        driver.find_element(By.ID, "search").send_keys("harbour")
+        expected = {}
+        for r in records:
+            if "harbour" in r["name"].lower():
+                key = " / ".join(str(r[k]) for k in ("printer", "substrate", "resolution", "ink", "paper", "mode"))
+                expected[key] = expected.get(key, 0) + 1
+        def counts(d):
+            return {li.get_attribute("data-key"): int(li.find_elements(By.TAG_NAME, "span")[1].text)
+                    for li in d.find_elements(By.CSS_SELECTOR, "#combinations li")}
+        wanted = dict(expected, **{"": sum(expected.values())})
+        wait(driver, lambda d: {k: v for k, v in counts(d).items() if v} == wanted,
+             "the counts of the search %s" % wanted)
+        types = {}
+        for r in records:
+            if "harbour" in r["name"].lower():
+                types[r["type"]] = types.get(r["type"], 0) + 1
+        wait(driver, lambda d: all("(%d)" % n in d.find_element(By.CSS_SELECTOR, "#type-filter option[value='%d']"
+                                                                 % t).text for t, n in types.items()),
+             "the type counts of the search %s" % types)
+        if shots:
+            driver.save_screenshot(os.path.join(shots, "serve-search-counts.png"))
+        driver.find_element(By.ID, "search").send_keys(Keys.CONTROL, "a", Keys.DELETE)
+
+        # After a save no mark says "unsaved edit", the open record's neither.
+        wait(driver, lambda d: d.find_element(By.CSS_SELECTOR, ".tile[data-index='5']").click() or True,
+             "record 5 to click")
+        wait(driver, lambda d: d.find_element(By.ID, "detail").is_displayed() and
+             d.find_element(By.ID, "detail-index").text == "5", "record 5 opened")
+        name = driver.find_element(By.CSS_SELECTOR, "#detail-form input[name='name']")
+        name.send_keys(Keys.CONTROL, "a")
+        name.send_keys("Saved name", Keys.TAB)
+        wait(driver, lambda d: d.find_element(By.ID, "detail-edited").is_displayed() and
+             d.find_elements(By.CSS_SELECTOR, ".tile.edited"), "the marks of the edit")
+        driver.find_element(By.ID, "save").click()
+        wait(driver, lambda d: d.find_element(By.ID, "message-text").text.startswith("Saved"), "the save")
+        wait(driver, lambda d: not d.find_element(By.ID, "detail-edited").is_displayed() and
+             not d.find_elements(By.CSS_SELECTOR, ".tile.edited"), "every mark gone after the save")
+    finally:
+        driver.quit()
+        code, err = served.stop()
+    if code != 0:
+        fail("tintpal serve ended with %d: %r" % (code, err))
+
+
 def listening_elsewhere(args, folder):
     """--listen ADDRESS serves there, with a warning."""
     palette = os.path.join(folder, "sample.pal")
@@ -274,6 +421,8 @@ def main():
     with tempfile.TemporaryDirectory() as folder:
         sample_palette(args, folder, args.screenshots)
         print("sample palette: tiles, filter, search, colour, edit and save pass")
+        everyday_use(args, folder, args.screenshots)
+        print("keyboard, Ctrl+Z, CSV warning, counts under a search, sticky header, marks after a save pass")
         listening_elsewhere(args, folder)
         print("--listen 127.0.0.2: served there, with a warning")
         large_palette(args, folder)

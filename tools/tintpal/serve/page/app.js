@@ -12,30 +12,80 @@ const state = {
   summary: null, combination: null, type: '', search: '', rows: [], groups: [], groupStarts: [], total: 0,
   cache: new Map(), previous: new Map(), pending: new Set(), generation: 0, selected: new Set(), open: null,
   columns: 1, focus: null, problemRecords: new Set(), busy: 0,
+  // The revision the view was drawn from; the edits since the last save, in words.
+  revision: null, edits: [], lastSave: null, stopped: false,
 };
 
-// --- requests --------------------------------------------------------------
+// --- the connection: token, session, requests --------------------------------
 
-const token = document.querySelector('meta[name="tintpal-token"]').content;
+// The token comes in the address's fragment, which no server is sent, and is
+// kept in this origin's session storage (an origin includes the port, so a
+// second server in the same browser keeps its own); a reload finds it there.
+// A one-time launch code in the fragment is exchanged for it.
+const TOKEN_KEY = 'tintpal-token', SESSION_KEY = 'tintpal-session';
+const fragment = new URLSearchParams(location.hash.slice(1));
+if (fragment.has('token')) sessionStorage.setItem(TOKEN_KEY, fragment.get('token'));
+if (fragment.has('token') || fragment.has('launch')) history.replaceState(null, '', location.pathname + location.search);
+const launchCode = fragment.get('launch');
+// Servers that wrote the token into the page itself.
+const tokenInPage = (document.querySelector('meta[name="tintpal-token"]') || {}).content;
+let token = sessionStorage.getItem(TOKEN_KEY) || (tokenInPage && !tokenInPage.startsWith('@') ? tokenInPage : '');
+
+// Each tab is a session of its own, with its own undo; a reload keeps it.
+function sessionId() {
+  let id = sessionStorage.getItem(SESSION_KEY);
+  if (!id) {
+    id = [...crypto.getRandomValues(new Uint8Array(16))].map((b) => b.toString(16).padStart(2, '0')).join('');
+    sessionStorage.setItem(SESSION_KEY, id);
+  }
+  return id;
+}
+const session = sessionId();
 
 class ApiError extends Error {
   constructor(status, body) { super(body.error || ('HTTP ' + status)); this.status = status; this.body = body; }
 }
+// No answer at all: the server is gone.
+class StoppedError extends Error {}
 
 async function api(method, path, body) {
-  const options = { method, headers: {}, credentials: 'same-origin' };
+  if (state.stopped) throw new StoppedError('the server has stopped');
+  const options = { method, headers: { 'X-Tintpal-Token': token, 'X-Tintpal-Session': session } };
   if (method !== 'GET') {
     options.headers['Content-Type'] = 'application/json';
-    options.headers['X-Tintpal-Token'] = token;
     options.body = JSON.stringify(body || {});
   }
   // Requests under way, which the page test waits for.
   ++state.busy;
   let response;
-  try { response = await fetch(path, options); } finally { --state.busy; }
+  try {
+    response = await fetch(path, options);
+  } catch (error) {
+    serverStopped();
+    throw new StoppedError('the server has stopped');
+  } finally { --state.busy; }
   const type = response.headers.get('Content-Type') || '';
-  if (!response.ok) throw new ApiError(response.status, type.startsWith('application/json') ? await response.json() : {});
-  return type.startsWith('application/json') ? response.json() : response;
+  const json = type.startsWith('application/json');
+  if (!response.ok) {
+    const answer = json ? await response.json() : {};
+    if (response.status === 401) noToken();
+    throw new ApiError(response.status, answer);
+  }
+  return json ? response.json() : response;
+}
+
+// A write carries the revision that the view was drawn from, so that the
+// server refuses it when what it addresses changed since.
+function write(method, path, body, revision) {
+  const drawn = revision === undefined ? state.revision : revision;
+  // A server without revisions (null) takes none.
+  return api(method, path, drawn === null ? body : { ...(body || {}), revision: drawn });
+}
+
+function noToken() {
+  state.stopped = true;
+  showNotice('stopped', 'This page has no key to the palette, or an old one. Open the address that ' +
+             '“tintpal serve” printed in the terminal: it ends in #token=…');
 }
 
 function element(tag, properties, ...children) {
@@ -59,9 +109,52 @@ function showMessage(text, isError, actions) {
   }
 }
 
-function failed(error) { showMessage(error.message, true); }
+function failed(error) {
+  // The stop has its own notice.
+  if (!(error instanceof StoppedError)) showMessage(error.message, true);
+}
+
+// A lasting notice (the stop, the file changed on disk, the journal) with
+// its text; hidden without one.
+function showNotice(id, text) {
+  const box = $(id);
+  box.hidden = !text;
+  const holder = $(id + '-text') || box;
+  holder.textContent = text || '';
+}
+
+function clock(date) { return date.toLocaleTimeString([], { hour: '2-digit', minute: '2-digit', second: '2-digit' }); }
+function when(iso) {
+  const date = new Date(iso);
+  if (Number.isNaN(date.getTime())) return iso;
+  const today = new Date().toDateString() === date.toDateString();
+  return today ? 'today at ' + clock(date) : date.toLocaleString();
+}
+
+// The edits a reload or a stop leaves behind, in words: the first few.
+function editList() {
+  if (!state.edits.length) return '';
+  const shown = state.edits.slice(-5).map((c) => c.text);
+  return shown.join('; ') + (state.edits.length > 5 ? ` and ${state.edits.length - 5} more changes` : '');
+}
+
+// What other tabs did, for a few seconds.
+function announce(texts) {
+  const box = $('activity');
+  for (const text of texts) {
+    const line = element('div', { textContent: `${clock(new Date())} · another tab: ${text}` });
+    box.append(line);
+    setTimeout(() => { line.remove(); box.hidden = !box.childElementCount; }, 10000);
+  }
+  while (box.childElementCount > 4) box.firstChild.remove();
+  box.hidden = !box.childElementCount;
+}
 
 // --- summary: facts, combinations, types, problems --------------------------
+
+// A record's identity for the session: it stays while others are inserted
+// and deleted; its index is only where it stands now.
+function idOf(record) { return record.id ?? record.index; }
 
 function settingsLabel(c) { return SETTINGS.map((k) => c[k]).join(' / '); }
 function chosenSettings() {
@@ -85,8 +178,9 @@ function renderSummary() {
   for (const p of s.problems.slice(0, 500)) {
     const item = element('li', { textContent: p.text });
     if (p.record !== null) {
-      state.problemRecords.add(p.record);
-      item.addEventListener('click', () => openRecord(p.record));
+      const id = p.id ?? p.record;
+      state.problemRecords.add(id);
+      item.addEventListener('click', () => openRecord(id));
     }
     problems.append(item);
   }
@@ -260,13 +354,15 @@ function tileFor(record, position) {
   const tile = element('div', { className: 'tile', tabIndex: position === state.focus ? 0 : -1 });
   tile.setAttribute('role', 'option');
   tile.setAttribute('aria-label', `${record.name || '(no name)'}, record ${record.index}` + (record.edited ? ', unsaved edit' : ''));
-  tile.setAttribute('aria-selected', String(state.selected.has(record.index)));
+  const id = idOf(record);
+  tile.setAttribute('aria-selected', String(state.selected.has(id)));
   tile.dataset.index = record.index;
+  tile.dataset.id = id;
   tile.dataset.position = position;
-  tile.classList.toggle('selected', state.selected.has(record.index));
-  tile.classList.toggle('open', state.open === record.index);
+  tile.classList.toggle('selected', state.selected.has(id));
+  tile.classList.toggle('open', state.open === id);
   tile.classList.toggle('edited', record.edited);
-  tile.classList.toggle('problem', state.problemRecords.has(record.index));
+  tile.classList.toggle('problem', state.problemRecords.has(id));
   const colour = element('div', { className: 'colour' });
   colour.style.backgroundColor = hex(record.rgb);
   tile.append(colour, element('div', { className: 'name', textContent: record.name || '(no name)' }));
@@ -311,7 +407,8 @@ function drawVisible() {
   space.replaceChildren(...drawn);
   drawStickyHeader();
   // The tile that has the keyboard keeps it when the tiles are drawn anew.
-  if (focused && state.keysInGrid && document.activeElement !== focused) focused.focus({ preventScroll: true });
+  const lost = document.activeElement === document.body || grid.contains(document.activeElement);
+  if (focused && state.keysInGrid && lost && document.activeElement !== focused) focused.focus({ preventScroll: true });
 }
 
 // The header of the group at the top of the grid stays in view while its
@@ -375,8 +472,8 @@ function moveFocus(position) {
 
 function focusedTile() { return $('grid-space').querySelector(`.tile[data-position="${state.focus}"]`); }
 
-function toggleSelected(index) {
-  if (state.selected.has(index)) state.selected.delete(index); else state.selected.add(index);
+function toggleSelected(id) {
+  if (state.selected.has(id)) state.selected.delete(id); else state.selected.add(id);
   drawVisible();
 }
 
@@ -402,8 +499,9 @@ function onGridKey(event) {
       const tile = focusedTile();
       if (!tile) { moveFocus(at); return; }
       event.preventDefault();
-      if (event.key === ' ') toggleSelected(tile.record.index);
-      else { state.selected = new Set([tile.record.index]); openRecord(tile.record.index); }
+      const id = idOf(tile.record);
+      if (event.key === ' ') toggleSelected(id);
+      else { state.selected = new Set([id]); openRecord(id); }
       return;
     }
     default: return;
@@ -438,25 +536,18 @@ function wireGrid() {
     const tile = event.target.closest('.tile');
     if (!tile) return;
     state.focus = Number(tile.dataset.position);
-    const index = Number(tile.dataset.index);
-    if (event.ctrlKey || event.metaKey) { toggleSelected(index); return; }
-    state.selected = new Set([index]);
+    const id = idOf(tile.record);
+    if (event.ctrlKey || event.metaKey) { toggleSelected(id); return; }
+    state.selected = new Set([id]);
     $('tooltip').hidden = true;
-    openRecord(index);
+    openRecord(id);
   });
   document.addEventListener('keydown', onGridKey);
   // Whether the keyboard is in the grid: a tile that is drawn anew takes it
   // back, unless it went elsewhere meanwhile.
-  grid.addEventListener('focusin', (event) => {
-    // The tile that had the keyboard may have scrolled out of the drawn rows,
-  // leaving the keys to the page's body.
-  const fromGrid = event.target.classList.contains('tile') || (event.target === document.body && state.keysInGrid);
-  if (!fromGrid || state.focus === null && !state.total) return;
-    state.keysInGrid = true;
-    state.focus = Number(event.target.dataset.position);
-  });
-  grid.addEventListener('focusout', (event) => {
-    if (event.relatedTarget && !grid.contains(event.relatedTarget)) state.keysInGrid = false;
+  document.addEventListener('focusin', (event) => {
+    state.keysInGrid = grid.contains(event.target);
+    if (event.target.classList.contains('tile')) state.focus = Number(event.target.dataset.position);
   });
   document.addEventListener('mousedown', (event) => { if (!grid.contains(event.target)) state.keysInGrid = false; });
 }
@@ -551,42 +642,64 @@ async function commitField(field) {
   // A field typed back to what the record holds is no edit.
   if (inputs.every((i) => i.value === i.committed)) return;
   const value = field.kind === 'text' ? inputs[0].value : field.kind === 'numbers' ? inputs.map((i) => Number(i.value)) : Number(inputs[0].value);
+  // The revision the field's value was drawn from: a field typed in while
+  // another tab changed it is refused, not written over the other edit.
+  const drawn = inputs.some((i) => i.drawnAt === null) ? null : Math.min(...inputs.map((i) => i.drawnAt));
   try {
-    const record = await api('PATCH', `/api/records/${state.open}`, { [field.key]: value });
+    const record = await write('PATCH', `/api/records/${state.open}`, { [field.key]: value }, drawn);
     showRecord(record);
-    await afterEdit();
+    await afterWrite();
   } catch (error) {
-    $('error-' + field.key).textContent = error.message;
+    if (!(await refusedAsStale(error))) $('error-' + field.key).textContent = error.message;
   }
 }
 
-function showRecord(record) {
+// A write refused because what it addresses changed after the view was
+// drawn: said, and what changed drawn again. False for other refusals.
+async function refusedAsStale(error) {
+  if (!(error instanceof ApiError) || !error.body || error.body.reason !== 'stale') return false;
+  showMessage(`${error.message}. Nothing was written: the page now shows it as it is.`, true);
+  const current = error.body.record;
+  await afterWrite();
+  if (current && idOf(current) === state.open) showRecord(current, true);
+  else if (current === null && state.open !== null) await refreshOpen(true);
+  return true;
+}
+
+// The record in the panel. With `anew` every field is drawn again, the one
+// being typed in too; else what is being typed is left alone.
+function showRecord(record, anew) {
   $('detail').hidden = false;
   $('detail-edited').hidden = !record.edited;
   const form = $('detail-form');
-  if (form.dataset.index !== String(record.index)) {
-    $('detail-index').textContent = record.index;
-    form.dataset.index = record.index;
+  const drawn = record.revision ?? state.revision;
+  $('detail-index').textContent = record.index;
+  if (anew || form.dataset.id !== String(idOf(record))) {
+    form.dataset.id = idOf(record);
     buildForm(record);
+    for (const input of form.querySelectorAll('input')) input.drawnAt = drawn;
     for (const field of FIELDS) if (field.kind === 'text') checkField(field);
     layoutRows();
     return;
   }
-  // The same record: its values refreshed in place, what is being typed left alone.
   for (const field of FIELDS) {
     const values = field.kind === 'numbers' ? record[field.key] : [record[field.key]];
     inputsOf(field).forEach((input, i) => {
-      input.committed = String(values[i]);
-      if (input !== document.activeElement) input.value = input.committed;
+      const value = String(values[i]);
+      // A field being typed in keeps its revision only while the record
+      // still holds what it started from.
+      if (input !== document.activeElement) input.value = value;
+      if (input !== document.activeElement || value === input.committed) input.drawnAt = drawn;
+      input.committed = value;
     });
     if (field.kind === 'text') checkField(field);
   }
 }
 
-async function openRecord(index) {
+async function openRecord(id) {
   try {
-    state.open = index;
-    showRecord(await api('GET', `/api/records/${index}`));
+    state.open = id;
+    showRecord(await api('GET', `/api/records/${id}`));
     layoutRows();
   } catch (error) { failed(error); }
 }
@@ -597,53 +710,68 @@ async function openRecord(index) {
 // a reload, what was typed belongs to edits that are gone).
 async function refreshOpen(anew) {
   if (state.open === null) return;
-  if (state.open >= state.summary.count) { closeRecord(); return; }
-  const record = await api('GET', `/api/records/${state.open}`);
-  if (anew) delete $('detail-form').dataset.index;
-  showRecord(record);
+  let record;
+  try {
+    record = await api('GET', `/api/records/${state.open}`);
+  } catch (error) {
+    if (!(error instanceof ApiError) || error.status !== 404) throw error;
+    closeRecord();
+    showMessage('The record that was open is gone: ' + (state.edits.length ? state.edits[state.edits.length - 1].text : 'deleted') + '.', true);
+    return;
+  }
+  showRecord(record, anew);
 }
 
 function closeRecord() {
-  const index = state.open;
+  const id = state.open;
   state.open = null;
   $('detail').hidden = true;
-  delete $('detail-form').dataset.index;
+  delete $('detail-form').dataset.id;
   layoutRows();
   // The keyboard goes back to the record's tile.
-  const tile = [...$('grid-space').querySelectorAll('.tile')].find((t) => t.record.index === index);
+  const tile = [...$('grid-space').querySelectorAll('.tile')].find((t) => idOf(t.record) === id);
   if (tile) { state.focus = Number(tile.dataset.position); tile.focus(); }
-}
-
-async function afterEdit() {
-  await refreshSummary();
-  await reloadGrid();
 }
 
 async function undo() {
   try {
-    const answer = await api('POST', '/api/undo');
-    await afterEdit();
+    const answer = await write('POST', '/api/undo');
+    await afterWrite();
     await refreshOpen();
-    showMessage(answer.undone ? 'Undone: the last edit.' : 'Nothing to undo.');
-  } catch (error) { failed(error); }
+    showMessage(answer.undone ? `Undone: ${answer.text || 'the last edit'}.` : (answer.text || 'This tab has no edit to undo.'));
+  } catch (error) {
+    if (!(await refusedAsStale(error))) failed(error);
+  }
+}
+
+// A write of the editor's buttons, then the view brought up to date.
+async function editorWrite(method, path, body) {
+  try {
+    const answer = await write(method, path, body);
+    await afterWrite();
+    return answer;
+  } catch (error) {
+    if (!(await refusedAsStale(error))) failed(error);
+    return null;
+  }
 }
 
 function wireEditor() {
   $('close').addEventListener('click', closeRecord);
   $('duplicate').addEventListener('click', async () => {
-    try { const copy = await api('POST', `/api/records/${state.open}/duplicate`); await afterEdit(); openRecord(copy.index); } catch (error) { failed(error); }
+    const copy = await editorWrite('POST', `/api/records/${state.open}/duplicate`);
+    if (copy) openRecord(idOf(copy));
   });
   $('delete').addEventListener('click', async () => {
-    try {
-      await api('DELETE', `/api/records/${state.open}`);
-      state.open = null; state.selected.clear(); $('detail').hidden = true;
-      delete $('detail-form').dataset.index;
-      await afterEdit();
-    } catch (error) { failed(error); }
+    const id = state.open;
+    if (await editorWrite('DELETE', `/api/records/${id}`)) {
+      state.selected.delete(id);
+      if (state.open === id) closeRecord();
+    }
   });
   $('add').addEventListener('click', async () => {
-    const fields = { name: 'New colour', ...(chosenSettings() || {}) };
-    try { const record = await api('POST', '/api/records', fields); await afterEdit(); openRecord(record.index); } catch (error) { failed(error); }
+    const record = await editorWrite('POST', '/api/records', { name: 'New colour', ...(chosenSettings() || {}) });
+    if (record) openRecord(idOf(record));
   });
   $('undo').addEventListener('click', undo);
 }
@@ -665,31 +793,177 @@ function onUndoKey(event) {
   if (target.committed !== undefined && target.value === target.committed) event.preventDefault();
 }
 
+// --- keeping up: other tabs, the file on disk, the journal, the stop ----------
+
+const POLL_MS = 700;
+let syncing = Promise.resolve();
+
+// Everything drawn again from the server: the summary, the grid, the open record.
+async function redraw(anew) {
+  await refreshSummary();
+  await reloadGrid();
+  await refreshOpen(anew);
+}
+
+// The changes since the view's revision: what they touched is drawn again
+// and what other tabs did is said. One sync at a time, in order.
+function sync() {
+  syncing = syncing.catch(() => {}).then(syncOnce);
+  return syncing;
+}
+
+// After a write: the changes it made and any others drawn; a server
+// without revisions has the whole view drawn again.
+function afterWrite() { return state.revision === null ? redraw() : sync(); }
+
+async function syncOnce() {
+  if (state.revision === null) return;
+  const answer = await api('GET', '/api/changes?since=' + state.revision);
+  const fresh = answer.reset ? [] : answer.changes.filter((c) => c.revision > state.revision);
+  noteEdits(fresh);
+  if (answer.reset || fresh.length) {
+    const others = fresh.filter((c) => !c.by_this_session);
+    announce(answer.reset ? ['many changes: the page is drawn again'] : others.map((c) => c.text));
+    const reloaded = fresh.some((c) => c.kind === 'reload' || c.kind === 'restore');
+    await redraw(reloaded);
+    const open = others.find((c) => c.id === state.open && state.open !== null);
+    if (open) showMessage(`Changed in another tab: ${open.text}. The record is shown as it is now.`);
+  }
+  state.revision = answer.revision;
+  showDiskChanged(answer.changed_on_disk, answer.unsaved_edits);
+  showJournal(answer.journal);
+}
+
+// The edits since the last save, in words, for a reload's confirmation and
+// for what the journal keeps when the server stops.
+function noteEdits(changes) {
+  for (const change of changes) {
+    if (change.kind === 'save' || change.kind === 'reload') state.edits = [];
+    else state.edits.push(change);
+    if (change.kind === 'save') state.lastSave = new Date();
+  }
+}
+
+async function poll() {
+  try {
+    await afterWrite();
+  } catch (error) {
+    if (error instanceof ApiError && error.status === 404) return;  // a server without changes to ask
+  }
+  if (!state.stopped) setTimeout(poll, POLL_MS);
+}
+
+function serverStopped() {
+  if (state.stopped) return;
+  state.stopped = true;
+  document.body.classList.add('stopped');
+  for (const control of document.querySelectorAll('button, input, select')) control.disabled = true;
+  const s = state.summary;
+  const file = s ? s.file : 'the palette';
+  const unsaved = s ? s.unsaved_edits : 0;
+  const saved = state.lastSave ? `${file} was last saved ${when(state.lastSave.toISOString())}.`
+                               : `Nothing was saved to ${file} while this page was open.`;
+  const kept = unsaved === 0 ? 'No edit was left unsaved.' :
+    `The ${plural(unsaved, 'unsaved edit')} stay${unsaved === 1 ? 's' : ''} in the journal beside ${file}` +
+    (state.edits.length ? ` (${editList()})` : '') + `: start “tintpal serve ${file}” again and the page offers to restore them.`;
+  showNotice('stopped', `The server has stopped: this page can no longer read or change the palette. ${saved} ${kept}`);
+  showMessage('');
+  $('disk-changed').hidden = $('journal-offer').hidden = true;
+}
+
+// The file changed on disk by another program: three ways on.
+function showDiskChanged(changed, unsaved) {
+  if (!changed) { $('disk-changed').hidden = true; return; }
+  const file = state.summary.file;
+  if (!$('disk-changed').hidden && $('disk-changed').dataset.unsaved === String(unsaved)) return;
+  $('disk-changed').dataset.unsaved = unsaved;
+  showNotice('disk-changed', `${file} was changed on disk by another program` +
+             (unsaved ? `, while this page has ${plural(unsaved, 'unsaved edit')}.` : '.'));
+}
+
+function confirmReload() {
+  const unsaved = state.summary.unsaved_edits;
+  if (!unsaved) { reload(); return; }
+  showMessage(`Reloading ${state.summary.file} drops the ${plural(unsaved, 'unsaved edit')}` +
+              (state.edits.length ? `: ${editList()}.` : '.'), true,
+              [['Reload and drop them', reload], ['Keep them', () => {}]]);
+}
+
+function confirmOverwrite() {
+  showMessage(`Overwrite ${state.summary.file} with the records on this page? What the other program wrote ` +
+              'into it is lost.', true, [['Overwrite', () => save(false, true)], ['Cancel', () => {}]]);
+}
+
+function offerCopy() {
+  const file = state.summary.file;
+  const dot = file.lastIndexOf('.');
+  $('disk-copy-name').value = dot > 0 ? `${file.slice(0, dot)} (edited)${file.slice(dot)}` : `${file} (edited)`;
+  $('disk-copy-form').hidden = false;
+  $('disk-copy-name').focus();
+}
+
+async function saveCopy() {
+  try {
+    const answer = await api('POST', '/api/save-copy', { name: $('disk-copy-name').value.trim() });
+    $('disk-copy-form').hidden = true;
+    showMessage(`The records were saved as ${answer.path}; ${state.summary.file} stays as the other program left it.`);
+    await afterWrite();
+  } catch (error) { failed(error); }
+}
+
+// A journal left by a session that stopped: restored as unsaved edits when
+// it fits the file, else saved as a copy; or discarded.
+function showJournal(journal) {
+  if (!journal) { $('journal-offer').hidden = true; return; }
+  const edits = plural(journal.edits, 'edit');
+  const text = journal.matches_file
+    ? `${edits} of a session that stopped were kept in the journal (written ${when(journal.written)}). ` +
+      'Restore them as unsaved edits, or discard them?'
+    : `${edits} of a session that stopped were kept in the journal (written ${when(journal.written)}), but ` +
+      `${state.summary.file} has changed since, so they cannot be applied to it. Save them as a copy beside it, or discard them?`;
+  showNotice('journal-offer', text);
+  $('journal-restore').hidden = !journal.matches_file;
+  $('journal-copy').hidden = journal.matches_file;
+}
+
+async function journalAction(action) {
+  try {
+    const answer = await write('POST', '/api/journal/' + action);
+    $('journal-offer').hidden = true;
+    await afterWrite();
+    if (action === 'restore') showMessage(`Restored: ${answer.text || 'the journal\'s edits are unsaved edits again'}. Save writes them to ${state.summary.file}.`);
+    if (action === 'copy') showMessage(`The journal's records were saved as ${answer.path}.`);
+    if (action === 'discard') showMessage('The journal\'s edits were discarded.');
+  } catch (error) { failed(error); }
+}
+
 // --- save, reload, download ---------------------------------------------------
 
-async function save(acceptLosses) {
+async function save(acceptLosses, overwrite) {
   try {
-    const answer = await api('POST', '/api/save', { accept_losses: acceptLosses });
-    state.summary = answer.summary;
-    renderSummary();
-    await reloadGrid();
-    await refreshOpen();
+    const answer = await write('POST', '/api/save', { accept_losses: acceptLosses, overwrite: !!overwrite });
+    state.edits = [];
+    state.lastSave = new Date();
+    $('disk-changed').hidden = true;
+    // Every mark of an unsaved edit goes, the open record's too.
+    await afterWrite();
     showMessage('Saved.' + (answer.note ? ' ' + answer.note : ''), false);
   } catch (error) {
     const reason = error.body && error.body.reason;
-    if (reason === 'losses') showMessage(error.message, false, [['Save anyway', () => save(true)], ['Keep editing', () => {}]]);
-    else if (reason === 'changed') showMessage(error.message, true, [['Reload from disk', reload], ['Keep editing', () => {}]]);
-    else failed(error);
+    if (reason === 'losses') showMessage(error.message, false, [['Save anyway', () => save(true, overwrite)], ['Keep editing', () => {}]]);
+    else if (reason === 'changed') { showMessage(error.message, true); showDiskChanged(true, state.summary.unsaved_edits); }
+    else if (!(await refusedAsStale(error))) failed(error);
   }
 }
 
 async function reload() {
   try {
-    state.summary = await api('POST', '/api/reload');
-    renderSummary();
-    await reloadGrid();
+    await write('POST', '/api/reload');
+    state.edits = [];
+    $('disk-changed').hidden = true;
+    await afterWrite();
     await refreshOpen(true);
-    showMessage('Reloaded from disk.');
+    showMessage(`Reloaded ${state.summary.file} from disk.`);
   } catch (error) { failed(error); }
 }
 
@@ -700,10 +974,13 @@ function downloadName(disposition, fallback) {
   return (disposition.match(/filename="([^"]+)"/) || [])[1] || fallback;
 }
 
+// What the page shows is what is downloaded: the combination, the type, the
+// search, and the selection when asked for.
 async function download() {
   const format = $('download-format').value;
-  const body = { format, settings: chosenSettings() };
-  if ($('download-selection').checked) body.records = [...state.selected].sort((a, b) => a - b);
+  const body = { format, settings: chosenSettings(), type: state.type === '' ? null : Number(state.type),
+                 q: state.search, records: $('download-selection').checked ? [...state.selected] : null };
+  if (body.records && !body.records.length) { showMessage('No record is selected: Ctrl+click or Space selects swatches.', true); return; }
   try {
     const response = await api('POST', '/api/download', body);
     const blob = await response.blob();
@@ -713,7 +990,12 @@ async function download() {
     link.click();
     link.remove();
     setTimeout(() => URL.revokeObjectURL(link.href), 0);
-  } catch (error) { failed(error); }
+  } catch (error) {
+    if (error.body && error.body.reason === 'one_combination') {
+      showMessage(`An ${formatName(format)} file holds the records of one settings combination, and the records chosen ` +
+                  'have several. Choose one under “Settings combinations” on the left, then download again.', true);
+    } else failed(error);
+  }
 }
 
 // --- asking a colour ------------------------------------------------------------
@@ -738,7 +1020,7 @@ async function lookupAnswer(answer) {
                                               (found.device ? ' for these device settings.' : '.') }));
     return lookup;
   }
-  const record = await api('GET', `/api/records/${found.record}`);
+  const record = await api('GET', `/api/records/${found.id ?? found.record}`);
   lookup.append(element('strong', { textContent: 'The driver answers ' }),
                 element('code', { textContent: `${hex(answer.rgb)}  ${found.answer.join(' ')}  ${hex(found.answer)}` }));
   const swatch = chip(record.rgb);
@@ -771,7 +1053,7 @@ async function ask() {
         const name = row.insertCell();
         name.textContent = m.name;
         if (m.edited) name.append(' ', element('span', { className: 'mark', textContent: 'unsaved' }));
-        row.addEventListener('click', () => openRecord(m.index));
+        row.addEventListener('click', () => openRecord(m.id ?? m.index));
       }
       shown.push(table);
     }
@@ -790,10 +1072,30 @@ function wireAsk() {
 
 // --- start ------------------------------------------------------------------
 
+function wireFile() {
+  $('save').addEventListener('click', () => save(false));
+  $('download').addEventListener('click', download);
+  $('disk-reload').addEventListener('click', confirmReload);
+  $('disk-copy').addEventListener('click', offerCopy);
+  $('disk-overwrite').addEventListener('click', confirmOverwrite);
+  $('disk-copy-go').addEventListener('click', saveCopy);
+  $('disk-copy-name').addEventListener('keydown', (event) => { if (event.key === 'Enter') saveCopy(); });
+  $('disk-copy-cancel').addEventListener('click', () => { $('disk-copy-form').hidden = true; });
+  for (const action of ['restore', 'copy', 'discard']) $('journal-' + action).addEventListener('click', () => journalAction(action));
+}
+
+// The edits of this server's life since the last save, in words, when the
+// server still has them all.
+async function learnEdits() {
+  const answer = await api('GET', '/api/changes?since=0');
+  if (!answer.reset) noteEdits(answer.changes.filter((c) => c.revision <= state.revision));
+}
+
 async function start() {
   wireGrid();
   wireEditor();
   wireAsk();
+  wireFile();
   document.addEventListener('keydown', onUndoKey);
   document.addEventListener('keydown', (event) => {
     if (event.key === 'Escape' && state.open !== null && !event.defaultPrevented) { event.preventDefault(); closeRecord(); }
@@ -804,12 +1106,20 @@ async function start() {
     searchTimer = setTimeout(() => { state.search = $('search').value; reloadGrid().catch(failed); }, 150);
   });
   $('type-filter').addEventListener('change', () => { state.type = $('type-filter').value; reloadGrid().catch(failed); });
-  $('save').addEventListener('click', () => save(false));
-  $('download').addEventListener('click', download);
   try {
+    if (launchCode) {
+      token = (await api('POST', '/api/launch', { code: launchCode })).token;
+      sessionStorage.setItem(TOKEN_KEY, token);
+    }
+    if (!token) { noToken(); return; }
     await refreshSummary();
+    state.revision = state.summary.revision ?? null;
     await reloadGrid();
+    if (state.revision !== null) await learnEdits();
+    showDiskChanged(state.summary.changed_on_disk, state.summary.unsaved_edits);
+    showJournal(state.summary.journal);
     document.body.dataset.ready = 'true';
+    poll();
   } catch (error) { failed(error); }
 }
 

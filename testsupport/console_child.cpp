@@ -28,15 +28,19 @@ ConsoleChild::ConsoleChild(const std::string& commandLine) {
                                            &inherited, OPEN_EXISTING, 0, nullptr));
     if (!input) throw std::runtime_error("NUL cannot be opened");
 
-    STARTUPINFOA startup = {};
+    STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = input.get();
     startup.hStdOutput = outWrite.get();
     startup.hStdError = errWrite.get();
     PROCESS_INFORMATION started = {};
-    std::string line = commandLine;
-    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &started))
+    // UTF-8, so that a file of any name can be given.
+    std::wstring line(commandLine.size() + 1, L'\0');
+    line.resize(static_cast<size_t>(
+        MultiByteToWideChar(CP_UTF8, 0, commandLine.c_str(), -1, &line[0], static_cast<int>(line.size()))));
+    if (line.empty() ||
+        !CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &started))
         throw std::runtime_error("CreateProcess failed for " + commandLine);
     process_.reset(started.hProcess);
     platform::UniqueKernelObject thread(started.hThread);

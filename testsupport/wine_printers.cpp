@@ -146,7 +146,13 @@ bool AddPrinterQueue(const std::wstring& name, const std::wstring& driverName, c
 bool DeletePrinterQueue(const std::wstring& name) {
     SetupLock lock;
     UniquePrinter printer = OpenPrinter(name, PRINTER_ALL_ACCESS);
-    return printer && DeletePrinter(printer.get());
+    if (!printer || !DeletePrinter(printer.get())) return false;
+    // The tests' configuration DLL keeps a copy of each device mode that it
+    // merged in the temporary folder; it goes with its printer.
+    wchar_t folder[MAX_PATH];
+    DWORD length = GetTempPathW(MAX_PATH, folder);
+    if (length > 0 && length < MAX_PATH) DeleteFileW((folder + (L"devmode-" + name) + L".bin").c_str());
+    return true;
 }
 
 ScopedPrinter::ScopedPrinter(const std::wstring& name, const std::wstring& driverName,

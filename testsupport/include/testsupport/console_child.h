@@ -17,7 +17,7 @@
 
 class ConsoleChild {
 public:
-    // Starts `commandLine`; std::runtime_error when it cannot.
+    // Starts `commandLine` (UTF-8); std::runtime_error when it cannot.
     explicit ConsoleChild(const std::string& commandLine);
     // Ends the program if it still runs, and stops reading.
     ~ConsoleChild();

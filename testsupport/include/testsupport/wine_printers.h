@@ -44,7 +44,8 @@ bool ReadPrinterState(const std::wstring& printerName, PrinterState* state);
 // that sets up a printer for others; true when it was added.
 bool AddPrinterQueue(const std::wstring& name, const std::wstring& driverName, const std::wstring& port,
                      DWORD attributes = 0);
-// Deletes a printer queue; true when it was deleted.
+// Deletes a printer queue and the tests' driver's copy of its device
+// modes; true when the queue was deleted.
 bool DeletePrinterQueue(const std::wstring& name);
 
 // A printer queue that exists for the owner's lifetime: print processor

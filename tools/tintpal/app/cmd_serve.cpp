@@ -54,9 +54,17 @@ void Serve(const ServeOptions& options, bool open) {
     serving.join();
     PaletteSession& session = server.Session();
     auto lock = session.Lock();
+    // The journal keeps what was not saved: the next serve of FILE offers it.
     if (session.UnsavedEdits() > 0) {
-        PrintText(stderr, "tintpal: warning: %s: unsaved edits were dropped: %s\n", options.path.c_str(),
-                  session.DescribeUnsavedEdits().c_str());
+        PrintText(
+            stderr,
+            "tintpal: warning: %s: unsaved edits (%s) are kept in %s: serving %s again offers to restore "
+            "them\n",
+            options.path.c_str(), session.DescribeUnsavedEdits().c_str(), session.JournalPath().c_str(),
+            options.path.c_str());
+    } else if (session.JournalLeft()) {
+        PrintText(stderr, "tintpal: note: the edits of an earlier session that stopped still wait in %s\n",
+                  session.JournalPath().c_str());
     }
     if (!served) throw Failure(kFailed, "serving " + options.path + " failed");
 }

@@ -128,6 +128,18 @@ Lab AdaptedToD50(const Lab& lab, const WhitePoint& white) {
     return {out.L, out.a, out.b};
 }
 
+Lab LabOfXyz(const WhitePoint& xyz, const WhitePoint& white) {
+    const cmsCIEXYZ source = {white.X, white.Y, white.Z}, in = {xyz.X, xyz.Y, xyz.Z};
+    const cmsCIEXYZ* d50 = cmsD50_XYZ();
+    cmsCIEXYZ adapted = in;
+    const bool isD50 = std::fabs(white.X - d50->X) < 5e-4 && std::fabs(white.Y - d50->Y) < 5e-4 &&
+                       std::fabs(white.Z - d50->Z) < 5e-4;
+    if (!isD50 && !cmsAdaptToIlluminant(&adapted, &source, d50, &in)) adapted = in;
+    cmsCIELab out;
+    cmsXYZ2Lab(d50, &out, &adapted);
+    return {out.L, out.a, out.b};
+}
+
 std::optional<SpectralLab> LabOfReflectance(const ReflectanceSpectrum& spectrum, std::string& whyNot) {
     if (spectrum.values.empty()) {
         whyNot = "its reflectance spectrum has no values";

@@ -27,6 +27,11 @@ std::optional<WhitePoint> StandardWhite(const std::string& illuminant, int obser
 // (cmsAdaptToIlluminant).
 Lab AdaptedToD50(const Lab& lab, const WhitePoint& white);
 
+// CIE XYZ relative to `white` (both with Y of the white 1) as CIELAB
+// relative to D50, carried there as AdaptedToD50 does; as it is when the
+// white is D50's own.
+Lab LabOfXyz(const WhitePoint& xyz, const WhitePoint& white);
+
 // A reflectance spectrum: 1.0 is 100 %, the first value at `start` nm and
 // one every `increment` nm.
 struct ReflectanceSpectrum {

@@ -59,6 +59,24 @@ bool DecodeUtf8(const unsigned char* bytes, size_t length, char32_t& c) {
     return c >= kSmallest[length] && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
 }
 
+// The small letter of each byte that is a capital letter, else the byte.
+unsigned char LowerOf(unsigned char byte) {
+    if ((byte >= 'A' && byte <= 'Z') || (byte >= 0xC0 && byte <= 0xDE && byte != 0xD7))
+        return static_cast<unsigned char>(byte + 0x20);
+    switch (byte) {
+        case 0x8A:
+            return 0x9A;  // Š
+        case 0x8C:
+            return 0x9C;  // Œ
+        case 0x8E:
+            return 0x9E;  // Ž
+        case 0x9F:
+            return 0xFF;  // Ÿ
+        default:
+            return byte;
+    }
+}
+
 }  // namespace
 
 int Cp1252ByteOf(char32_t c) {
@@ -155,5 +173,10 @@ std::string EscapedName(const std::string& cp1252) {
 }
 
 std::string QuotedName(const std::string& cp1252) { return "\"" + EscapedName(cp1252) + "\""; }
+
+std::string LowerCp1252(std::string cp1252) {
+    for (char& c : cp1252) c = static_cast<char>(LowerOf(static_cast<unsigned char>(c)));
+    return cp1252;
+}
 
 }  // namespace tool

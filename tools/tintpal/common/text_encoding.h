@@ -40,6 +40,11 @@ int Cp1252ByteOf(char32_t c);
 // Utf8CharacterAt reads it.
 bool IsUtf8(const std::string& bytes);
 
+// Windows-1252 text with every capital letter that the code page holds
+// (A-Z, À-Þ but ×, Š, Œ, Ž, Ÿ) as its small letter, so that comparing
+// ignores case.
+std::string LowerCp1252(std::string cp1252);
+
 // Columns that UTF-8 text takes on the screen: its characters (continuation
 // bytes take none).
 size_t Utf8Width(const std::string& utf8);

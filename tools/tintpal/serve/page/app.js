@@ -13,7 +13,7 @@ const state = {
   cache: new Map(), previous: new Map(), pending: new Set(), generation: 0, selected: new Set(), open: null,
   columns: 1, focus: null, problemRecords: new Set(), busy: 0,
   // The revision the view was drawn from; the edits since the last save, in words.
-  revision: null, edits: [], lastSave: null, stopped: false,
+  revision: 0, edits: [], lastSave: null, stopped: false,
 };
 
 // --- the connection: token, session, requests --------------------------------
@@ -77,9 +77,7 @@ async function api(method, path, body) {
 // A write carries the revision that the view was drawn from, so that the
 // server refuses it when what it addresses changed since.
 function write(method, path, body, revision) {
-  const drawn = revision === undefined ? state.revision : revision;
-  // A server without revisions (null) takes none.
-  return api(method, path, drawn === null ? body : { ...(body || {}), revision: drawn });
+  return api(method, path, { ...(body || {}), revision: revision === undefined ? state.revision : revision });
 }
 
 function noToken() {
@@ -154,7 +152,7 @@ function announce(texts) {
 
 // A record's identity for the session: it stays while others are inserted
 // and deleted; its index is only where it stands now.
-function idOf(record) { return record.id ?? record.index; }
+function idOf(record) { return record.id; }
 
 function settingsLabel(c) { return SETTINGS.map((k) => c[k]).join(' / '); }
 function chosenSettings() {
@@ -178,7 +176,7 @@ function renderSummary() {
   for (const p of s.problems.slice(0, 500)) {
     const item = element('li', { textContent: p.text });
     if (p.record !== null) {
-      const id = p.id ?? p.record;
+      const id = p.id;
       state.problemRecords.add(id);
       item.addEventListener('click', () => openRecord(id));
     }
@@ -648,7 +646,7 @@ async function commitField(field) {
   try {
     const record = await write('PATCH', `/api/records/${state.open}`, { [field.key]: value }, drawn);
     showRecord(record);
-    await afterWrite();
+    await sync();
   } catch (error) {
     if (!(await refusedAsStale(error))) $('error-' + field.key).textContent = error.message;
   }
@@ -660,7 +658,7 @@ async function refusedAsStale(error) {
   if (!(error instanceof ApiError) || !error.body || error.body.reason !== 'stale') return false;
   showMessage(`${error.message}. Nothing was written: the page now shows it as it is.`, true);
   const current = error.body.record;
-  await afterWrite();
+  await sync();
   if (current && idOf(current) === state.open) showRecord(current, true);
   else if (current === null && state.open !== null) await refreshOpen(true);
   return true;
@@ -736,7 +734,7 @@ function closeRecord() {
 async function undo() {
   try {
     const answer = await write('POST', '/api/undo');
-    await afterWrite();
+    await sync();
     await refreshOpen();
     showMessage(answer.undone ? `Undone: ${answer.text || 'the last edit'}.` : (answer.text || 'This tab has no edit to undo.'));
   } catch (error) {
@@ -748,7 +746,7 @@ async function undo() {
 async function editorWrite(method, path, body) {
   try {
     const answer = await write(method, path, body);
-    await afterWrite();
+    await sync();
     return answer;
   } catch (error) {
     if (!(await refusedAsStale(error))) failed(error);
@@ -812,12 +810,7 @@ function sync() {
   return syncing;
 }
 
-// After a write: the changes it made and any others drawn; a server
-// without revisions has the whole view drawn again.
-function afterWrite() { return state.revision === null ? redraw() : sync(); }
-
 async function syncOnce() {
-  if (state.revision === null) return;
   const answer = await api('GET', '/api/changes?since=' + state.revision);
   const fresh = answer.reset ? [] : answer.changes.filter((c) => c.revision > state.revision);
   noteEdits(fresh);
@@ -844,12 +837,9 @@ function noteEdits(changes) {
   }
 }
 
+// A poll that fails for another reason than the stop is tried again.
 async function poll() {
-  try {
-    await afterWrite();
-  } catch (error) {
-    if (error instanceof ApiError && error.status === 404) return;  // a server without changes to ask
-  }
+  try { await sync(); } catch (error) { /* said by the next poll or the next action */ }
   if (!state.stopped) setTimeout(poll, POLL_MS);
 }
 
@@ -907,7 +897,7 @@ async function saveCopy() {
     const answer = await api('POST', '/api/save-copy', { name: $('disk-copy-name').value.trim() });
     $('disk-copy-form').hidden = true;
     showMessage(`The records were saved as ${answer.path}; ${state.summary.file} stays as the other program left it.`);
-    await afterWrite();
+    await sync();
   } catch (error) { failed(error); }
 }
 
@@ -930,7 +920,7 @@ async function journalAction(action) {
   try {
     const answer = await write('POST', '/api/journal/' + action);
     $('journal-offer').hidden = true;
-    await afterWrite();
+    await sync();
     if (action === 'restore') showMessage(`Restored: ${answer.text || 'the journal\'s edits are unsaved edits again'}. Save writes them to ${state.summary.file}.`);
     if (action === 'copy') showMessage(`The journal's records were saved as ${answer.path}.`);
     if (action === 'discard') showMessage('The journal\'s edits were discarded.');
@@ -946,7 +936,7 @@ async function save(acceptLosses, overwrite) {
     state.lastSave = new Date();
     $('disk-changed').hidden = true;
     // Every mark of an unsaved edit goes, the open record's too.
-    await afterWrite();
+    await sync();
     showMessage('Saved.' + (answer.note ? ' ' + answer.note : ''), false);
   } catch (error) {
     const reason = error.body && error.body.reason;
@@ -961,7 +951,7 @@ async function reload() {
     await write('POST', '/api/reload');
     state.edits = [];
     $('disk-changed').hidden = true;
-    await afterWrite();
+    await sync();
     await refreshOpen(true);
     showMessage(`Reloaded ${state.summary.file} from disk.`);
   } catch (error) { failed(error); }
@@ -1020,7 +1010,7 @@ async function lookupAnswer(answer) {
                                               (found.device ? ' for these device settings.' : '.') }));
     return lookup;
   }
-  const record = await api('GET', `/api/records/${found.id ?? found.record}`);
+  const record = await api('GET', `/api/records/${found.id}`);
   lookup.append(element('strong', { textContent: 'The driver answers ' }),
                 element('code', { textContent: `${hex(answer.rgb)}  ${found.answer.join(' ')}  ${hex(found.answer)}` }));
   const swatch = chip(record.rgb);
@@ -1053,7 +1043,7 @@ async function ask() {
         const name = row.insertCell();
         name.textContent = m.name;
         if (m.edited) name.append(' ', element('span', { className: 'mark', textContent: 'unsaved' }));
-        row.addEventListener('click', () => openRecord(m.id ?? m.index));
+        row.addEventListener('click', () => openRecord(m.id));
       }
       shown.push(table);
     }
@@ -1113,9 +1103,9 @@ async function start() {
     }
     if (!token) { noToken(); return; }
     await refreshSummary();
-    state.revision = state.summary.revision ?? null;
+    state.revision = state.summary.revision;
     await reloadGrid();
-    if (state.revision !== null) await learnEdits();
+    await learnEdits();
     showDiskChanged(state.summary.changed_on_disk, state.summary.unsaved_edits);
     showJournal(state.summary.journal);
     document.body.dataset.ready = 'true';

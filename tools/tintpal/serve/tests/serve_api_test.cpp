@@ -3,7 +3,12 @@
 // question over unsaved edits, saving (and refusing to), downloads.
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstring>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
@@ -70,6 +75,21 @@ protected:
     }
     static Json BodyOf(const httplib::Result& result) { return Json::parse(result->body); }
 
+    // The record at `index` now, with the revision of the view.
+    Json RecordAt(int index) {
+        Json window = BodyOf(Get("/api/records?limit=1&offset=" + std::to_string(index)));
+        Json record = window["records"].at(0);
+        record["revision"] = window["revision"];
+        return record;
+    }
+    // A write to the record at `index`, from a view drawn now.
+    httplib::Result Write(const std::string& method, int index, const std::string& suffix = "",
+                          Json body = Json::object()) {
+        const Json record = RecordAt(index);
+        body["revision"] = record["revision"];
+        return Send(method, "/api/records/" + std::to_string(record["id"].get<long long>()) + suffix, body);
+    }
+
     CTintmatchPalette OnDisk() {
         CTintmatchPalette palette;
         std::string path = path_;
@@ -114,24 +134,24 @@ TEST_F(ServeApi, RefusesWhatItMustAndNamesWhy) {
         {"body too large", "POST", "/api/ask", RefusalCase::header, "application/json", large, "", 413,
          "1 MiB"},
         {"nothing there", "GET", "/api/nothing", RefusalCase::cookie, "", "", "", 404, "/api/nothing"},
-        {"no such record", "GET", "/api/records/301", RefusalCase::cookie, "", "", "", 404, "301"},
+        {"no such record", "GET", "/api/records/302", RefusalCase::cookie, "", "", "", 404, "302"},
         {"body not JSON", "POST", "/api/ask", RefusalCase::header, "application/json", "{", "", 400, "JSON"},
         {"bad filter", "GET", "/api/records?printer=256", RefusalCase::cookie, "", "", "", 400, "printer"},
         {"bad offset", "GET", "/api/records?offset=-1", RefusalCase::cookie, "", "", "", 400, "offset"},
-        {"rgb out of range", "PATCH", "/api/records/0", RefusalCase::header, "application/json",
-         R"({"rgb": [1, 2, 256]})", "", 400, "rgb"},
-        {"rgb too short", "PATCH", "/api/records/0", RefusalCase::header, "application/json",
-         R"({"rgb": [1, 2]})", "", 400, "rgb"},
-        {"ink amount not a number", "PATCH", "/api/records/0", RefusalCase::header, "application/json",
-         R"({"output": [1, 2, 3, 4, 5, 6, 7, "8"]})", "", 400, "output"},
-        {"name not text", "PATCH", "/api/records/0", RefusalCase::header, "application/json",
-         R"({"name": 5})", "", 400, "name"},
-        {"name beyond Windows-1252", "PATCH", "/api/records/0", RefusalCase::header, "application/json",
-         R"({"name": "\u4e2d"})", "", 400, "name"},
-        {"name too long", "PATCH", "/api/records/0", RefusalCase::header, "application/json",
-         R"({"name": ")" + std::string(105, 'n') + "\"}", "", 400, "name"},
-        {"unknown field", "PATCH", "/api/records/0", RefusalCase::header, "application/json",
-         R"({"colour": 1})", "", 400, "colour"},
+        {"rgb out of range", "PATCH", "/api/records/1", RefusalCase::header, "application/json",
+         R"({"revision": 0, "rgb": [1, 2, 256]})", "", 400, "rgb"},
+        {"rgb too short", "PATCH", "/api/records/1", RefusalCase::header, "application/json",
+         R"({"revision": 0, "rgb": [1, 2]})", "", 400, "rgb"},
+        {"ink amount not a number", "PATCH", "/api/records/1", RefusalCase::header, "application/json",
+         R"({"revision": 0, "output": [1, 2, 3, 4, 5, 6, 7, "8"]})", "", 400, "output"},
+        {"name not text", "PATCH", "/api/records/1", RefusalCase::header, "application/json",
+         R"({"revision": 0, "name": 5})", "", 400, "name"},
+        {"name beyond Windows-1252", "PATCH", "/api/records/1", RefusalCase::header, "application/json",
+         R"({"revision": 0, "name": "\u4e2d"})", "", 400, "name"},
+        {"name too long", "PATCH", "/api/records/1", RefusalCase::header, "application/json",
+         R"({"revision": 0, "name": ")" + std::string(105, 'n') + "\"}", "", 400, "name"},
+        {"unknown field", "PATCH", "/api/records/1", RefusalCase::header, "application/json",
+         R"({"revision": 0, "colour": 1})", "", 400, "colour"},
         {"bad colour", "POST", "/api/ask", RefusalCase::header, "application/json", R"({"colour": "#12"})",
          "", 400, "colour"},
         {"bad device", "POST", "/api/ask", RefusalCase::header, "application/json",
@@ -139,7 +159,7 @@ TEST_F(ServeApi, RefusesWhatItMustAndNamesWhy) {
         {"unknown format", "POST", "/api/download", RefusalCase::header, "application/json",
          R"({"format": "xyz"})", "", 400, "format"},
         {"record beyond the palette", "POST", "/api/download", RefusalCase::header, "application/json",
-         R"({"format": "csv", "records": [301]})", "", 400, "records"},
+         R"({"format": "csv", "records": [302]})", "", 400, "records"},
     };
     const std::string before = ReadFileBytes(path_);
     for (const RefusalCase& c : cases) {
@@ -234,8 +254,7 @@ TEST_F(ServeApi, AskingSeesUnsavedEditsAndUndoTakesThemBack) {
     Json before = BodyOf(Send("POST", "/api/ask", question));
     EXPECT_FALSE(before["lookup"]["found"]);
 
-    Json edited =
-        BodyOf(Send("PATCH", "/api/records/7", {{"rgb", {1, 2, 3}}, {"output", {9, 8, 7, 6, 5, 4, 3, 2}}}));
+    Json edited = BodyOf(Write("PATCH", 7, "", {{"rgb", {1, 2, 3}}, {"output", {9, 8, 7, 6, 5, 4, 3, 2}}}));
     EXPECT_TRUE(edited["edited"]);
     Json after = BodyOf(Send("POST", "/api/ask", question));
     ASSERT_TRUE(after["lookup"]["found"]);
@@ -249,10 +268,10 @@ TEST_F(ServeApi, AskingSeesUnsavedEditsAndUndoTakesThemBack) {
     Json added = BodyOf(Send("POST", "/api/records", {{"name", "Added"}, {"rgb", {4, 5, 6}}}));
     EXPECT_EQ(added["index"], 301);
     EXPECT_EQ(added["type"], 2);
-    Json copy = BodyOf(Send("POST", "/api/records/0/duplicate", Json::object()));
+    Json copy = BodyOf(Write("POST", 0, "/duplicate"));
     EXPECT_EQ(copy["index"], 1);
-    EXPECT_EQ(copy["name"], BodyOf(Get("/api/records/0"))["name"]);
-    ASSERT_EQ(Send("DELETE", "/api/records/5", Json::object())->status, 200);
+    EXPECT_EQ(copy["name"], RecordAt(0)["name"]);
+    ASSERT_EQ(Write("DELETE", 5)->status, 200);
     EXPECT_EQ(BodyOf(Get("/api/palette"))["unsaved_edits"], 4);
     for (int undo = 0; undo < 4; ++undo)
         EXPECT_TRUE(BodyOf(Send("POST", "/api/undo", Json::object()))["undone"]);
@@ -260,7 +279,7 @@ TEST_F(ServeApi, AskingSeesUnsavedEditsAndUndoTakesThemBack) {
     CTintmatchPalette disk = OnDisk();
     Json summary = BodyOf(Get("/api/palette"));
     EXPECT_EQ(summary["count"], disk.GetSize());
-    EXPECT_EQ(BodyOf(Get("/api/records/7"))["rgb"], Json::array({disk[7].red, disk[7].green, disk[7].blue}));
+    EXPECT_EQ(RecordAt(7)["rgb"], Json::array({disk[7].red, disk[7].green, disk[7].blue}));
     EXPECT_FALSE(BodyOf(Send("POST", "/api/ask", question))["lookup"]["found"]);
 
     // A Lab colour asks the lookup for the sRGB colour nearest to it.
@@ -271,10 +290,8 @@ TEST_F(ServeApi, AskingSeesUnsavedEditsAndUndoTakesThemBack) {
 
 TEST_F(ServeApi, SavesThroughTheWriterAndTheLibraryReadsItBack) {
     // A name in UTF-8 on the page is Windows-1252 in the file.
-    ASSERT_EQ(
-        Send("PATCH", "/api/records/3", {{"name", "Saved Bl\u00fc \u20ac"}, {"rgb", {10, 20, 30}}})->status,
-        200);
-    ASSERT_EQ(Send("DELETE", "/api/records/0", Json::object())->status, 200);
+    ASSERT_EQ(Write("PATCH", 3, "", {{"name", "Saved Bl\u00fc \u20ac"}, {"rgb", {10, 20, 30}}})->status, 200);
+    ASSERT_EQ(Write("DELETE", 0)->status, 200);
     httplib::Result saved = Send("POST", "/api/save", Json::object());
     ASSERT_TRUE(saved);
     ASSERT_EQ(saved->status, 200) << saved->body;
@@ -289,7 +306,7 @@ TEST_F(ServeApi, SavesThroughTheWriterAndTheLibraryReadsItBack) {
 }
 
 TEST_F(ServeApi, RefusesToSaveOverAFileChangedOnDisk) {
-    ASSERT_EQ(Send("PATCH", "/api/records/3", {{"name", "Mine"}})->status, 200);
+    ASSERT_EQ(Write("PATCH", 3, "", {{"name", "Mine"}})->status, 200);
     // Another program writes the file: one record fewer.
     CTintmatchPalette other = OnDisk();
     other.RemoveAt(0);
@@ -320,7 +337,7 @@ TEST_F(ServeApi, WarnsBeforeALegacyLayoutLosesAnEdit) {
     ASSERT_EQ(BodyOf(Get("/api/palette"))["layout"], "2K1");
     // 2K1 keeps no ink amounts beyond the first channels: an edit of the
     // last one cannot be kept.
-    ASSERT_EQ(Send("PATCH", "/api/records/0", {{"output", {1, 2, 3, 4, 5, 6, 7, 8}}})->status, 200);
+    ASSERT_EQ(Write("PATCH", 0, "", {{"output", {1, 2, 3, 4, 5, 6, 7, 8}}})->status, 200);
     const std::string before = ReadFileBytes(path_);
     httplib::Result warned = Send("POST", "/api/save", Json::object());
     ASSERT_TRUE(warned);
@@ -372,7 +389,7 @@ TEST_F(ServeApi, DownloadsAreTheToolsOwnFiles) {
     ToolRun ink4 = Tool(dir_, {"list", path_, "--ink", "4", "--format", "json"});
     ASSERT_EQ(ink4.exitCode, 0) << ink4.err;
     Json indexes = Json::array();
-    for (const Json& record : Json::parse(ink4.out)) indexes.push_back(record["index"]);
+    for (const Json& record : Json::parse(ink4.out)) indexes.push_back(RecordAt(record["index"])["id"]);
     for (const char* format : {"ase", "gpl", "cxf", "icc"}) {
         SCOPED_TRACE(format);
         const std::string file = dir_.File(std::string("ink4.") + format);
@@ -386,6 +403,376 @@ TEST_F(ServeApi, DownloadsAreTheToolsOwnFiles) {
     ASSERT_EQ(pdf->status, 200) << pdf->body;
     EXPECT_EQ(pdf->body.compare(0, 5, "%PDF-"), 0);
     EXPECT_EQ(pdf->get_header_value("Content-Type"), "application/pdf");
+}
+
+// Two tabs, each naming itself as the page does, on one server.
+class ServeTabs : public ServeApi {
+protected:
+    httplib::Headers TabHeaders(const std::string& tab) const {
+        return {{"X-Tintpal-Token", server_->Token()},
+                {"Cookie", "tintpal_token=" + server_->Token()},
+                {"X-Tintpal-Session", tab}};
+    }
+    httplib::Result TabGet(const std::string& tab, const std::string& path) {
+        return client_->Get(path.c_str(), TabHeaders(tab));
+    }
+    httplib::Result TabSend(const std::string& tab, const std::string& method, const std::string& path,
+                            const Json& body) {
+        const std::string text = body.dump();
+        if (method == "POST") return client_->Post(path.c_str(), TabHeaders(tab), text, "application/json");
+        if (method == "PATCH") return client_->Patch(path.c_str(), TabHeaders(tab), text, "application/json");
+        return client_->Delete(path.c_str(), TabHeaders(tab), text, "application/json");
+    }
+    static std::string RecordPath(const Json& record) {
+        return "/api/records/" + std::to_string(record["id"].get<long long>());
+    }
+};
+
+TEST_F(ServeTabs, AStaleViewNeverEditsAnotherRecordAndEveryTabLearnsOfEachChange) {
+    // Tab A opens record 10; tab B deletes record 5; A renames its record.
+    const Json a = RecordAt(10);
+    const Json b = RecordAt(5);
+    const std::string name10 = a["name"], name5 = b["name"];
+    ASSERT_EQ(TabSend("B", "DELETE", RecordPath(b), {{"revision", b["revision"]}})->status, 200);
+    httplib::Result renamed =
+        TabSend("A", "PATCH", RecordPath(a), {{"revision", a["revision"]}, {"name", "Mine"}});
+    ASSERT_EQ(renamed->status, 200) << renamed->body;
+    EXPECT_EQ(BodyOf(renamed)["index"], 9);
+    EXPECT_EQ(RecordAt(9)["name"], "Mine");
+    EXPECT_EQ(RecordAt(10)["name"], RecordAt(10)["name"]);
+    EXPECT_NE(RecordAt(10)["name"], name10);
+
+    // Every tab is told of both changes, and which were its own.
+    Json changes =
+        BodyOf(TabGet("A", "/api/changes?since=" + std::to_string(a["revision"].get<long long>())));
+    ASSERT_EQ(changes["changes"].size(), 2u) << changes;
+    EXPECT_FALSE(changes["reset"]);
+    EXPECT_EQ(changes["changes"][0]["kind"], "delete");
+    EXPECT_FALSE(changes["changes"][0]["by_this_session"]);
+    EXPECT_NE(changes["changes"][0]["text"].get<std::string>().find(name5), std::string::npos);
+    EXPECT_EQ(changes["changes"][1]["kind"], "edit");
+    EXPECT_TRUE(changes["changes"][1]["by_this_session"]);
+    EXPECT_EQ(changes["changes"][1]["id"], a["id"]);
+    EXPECT_EQ(changes["unsaved_edits"], 2);
+    EXPECT_EQ(changes["revision"], changes["changes"][1]["revision"]);
+    // A view from the future, or from before what is kept, is drawn again.
+    EXPECT_TRUE(BodyOf(TabGet("A", "/api/changes?since=999999"))["reset"]);
+    EXPECT_EQ(TabGet("A", "/api/changes")->status, 400);
+
+    // B changes A's record; A's write from its older view is refused with
+    // the record as it is now, and changes nothing.
+    const Json seenByB = RecordAt(9);
+    ASSERT_EQ(
+        TabSend("B", "PATCH", RecordPath(seenByB), {{"revision", seenByB["revision"]}, {"rgb", {1, 2, 3}}})
+            ->status,
+        200);
+    httplib::Result stale = TabSend("A", "PATCH", RecordPath(a),
+                                    {{"revision", BodyOf(renamed)["revision"]}, {"name", "Mine again"}});
+    ASSERT_EQ(stale->status, 409) << stale->body;
+    EXPECT_EQ(BodyOf(stale)["reason"], "stale");
+    EXPECT_EQ(BodyOf(stale)["record"]["rgb"], Json::parse("[1, 2, 3]"));
+    EXPECT_NE(BodyOf(stale)["error"].get<std::string>().find("rgb"), std::string::npos) << stale->body;
+    EXPECT_EQ(RecordAt(9)["name"], "Mine");
+    // A deleted record: refused from a view that still showed it, null.
+    httplib::Result gone = TabSend("A", "PATCH", RecordPath(b), {{"revision", b["revision"]}, {"name", "X"}});
+    ASSERT_EQ(gone->status, 409);
+    EXPECT_TRUE(BodyOf(gone)["record"].is_null());
+    EXPECT_NE(BodyOf(gone)["error"].get<std::string>().find("deleted"), std::string::npos);
+    // A write without the revision of its view is refused.
+    EXPECT_EQ(TabSend("A", "DELETE", RecordPath(a), Json::object())->status, 400);
+}
+
+TEST_F(ServeTabs, UndoIsPerTabSaysWhatItUndoesAndLeavesOtherTabsEditsAlone) {
+    const Json one = RecordAt(1), two = RecordAt(2);
+    ASSERT_EQ(
+        TabSend("A", "PATCH", RecordPath(one), {{"revision", one["revision"]}, {"name", "A's"}})->status,
+        200);
+    ASSERT_EQ(
+        TabSend("B", "PATCH", RecordPath(two), {{"revision", two["revision"]}, {"name", "B's"}})->status,
+        200);
+    Json undone = BodyOf(TabSend("A", "POST", "/api/undo", Json::object()));
+    EXPECT_TRUE(undone["undone"]);
+    EXPECT_NE(undone["text"].get<std::string>().find("\"A's\""), std::string::npos) << undone;
+    EXPECT_EQ(RecordAt(1)["name"], one["name"]);
+    EXPECT_EQ(RecordAt(2)["name"], "B's");
+    EXPECT_FALSE(BodyOf(TabSend("A", "POST", "/api/undo", Json::object()))["undone"]);
+
+    // A deletion undone puts the record back with its id, where it was.
+    const Json three = RecordAt(3);
+    ASSERT_EQ(TabSend("A", "DELETE", RecordPath(three), {{"revision", three["revision"]}})->status, 200);
+    EXPECT_EQ(TabGet("A", RecordPath(three))->status, 404);
+    EXPECT_TRUE(BodyOf(TabSend("A", "POST", "/api/undo", Json::object()))["undone"]);
+    EXPECT_EQ(RecordAt(3)["id"], three["id"]);
+
+    // A's edit of a record that B changed since cannot be undone.
+    const Json four = RecordAt(4);
+    ASSERT_EQ(
+        TabSend("A", "PATCH", RecordPath(four), {{"revision", four["revision"]}, {"name", "A1"}})->status,
+        200);
+    const Json later = RecordAt(4);
+    ASSERT_EQ(
+        TabSend("B", "PATCH", RecordPath(later), {{"revision", later["revision"]}, {"name", "B1"}})->status,
+        200);
+    httplib::Result refused = TabSend("A", "POST", "/api/undo", Json::object());
+    ASSERT_EQ(refused->status, 409) << refused->body;
+    EXPECT_EQ(BodyOf(refused)["reason"], "stale");
+    EXPECT_NE(BodyOf(refused)["error"].get<std::string>().find("another tab"), std::string::npos);
+    EXPECT_EQ(RecordAt(4)["name"], "B1");
+    // B's undo brings back A's name; A's edit stays, unsaved.
+    EXPECT_TRUE(BodyOf(TabSend("B", "POST", "/api/undo", Json::object()))["undone"]);
+    EXPECT_EQ(RecordAt(4)["name"], "A1");
+    EXPECT_EQ(BodyOf(Get("/api/palette"))["unsaved_edits"], 2);
+}
+
+TEST_F(ServeTabs, SearchIgnoresTheCaseOfEveryWindows1252Letter) {
+    const Json record = RecordAt(6);
+    ASSERT_EQ(
+        TabSend("A", "PATCH", RecordPath(record),
+                {{"revision", record["revision"]}, {"name", "Cr\u00e8me Br\u00fbl\u00e9e \u0160koda \u0178"}})
+            ->status,
+        200);
+    // Capitals and small letters of both halves of the code page, and a
+    // character that no name can hold.
+    const struct {
+        const char* query;
+        int found;
+    } searches[] = {
+        {"CR%C3%88ME", 1}, {"br%C3%9BL%C3%89E", 1},    {"%C5%A1KODA", 1}, {"%C3%BF", 1}, {"cr%C3%A8me", 1},
+        {"CREME", 0},      {"Cr%C3%A8me%E4%B8%AD", 0},
+    };
+    for (const auto& search : searches) {
+        SCOPED_TRACE(search.query);
+        EXPECT_EQ(BodyOf(TabGet("A", std::string("/api/records?q=") + search.query))["total"], search.found);
+    }
+}
+
+TEST_F(ServeTabs, AFileChangedOnDiskIsSeenAtTheNextPollAndSavedAsACopyOrOverwritten) {
+    const Json record = RecordAt(3);
+    ASSERT_EQ(TabSend("A", "PATCH", RecordPath(record), {{"revision", record["revision"]}, {"name", "Mine"}})
+                  ->status,
+              200);
+    EXPECT_FALSE(BodyOf(TabGet("A", "/api/changes?since=0"))["changed_on_disk"]);
+    // Another program writes the file: same size, one name changed.
+    CTintmatchPalette other = OnDisk();
+    std::strcpy(other.ElementAt(0).name, "Theirs");
+    std::string path = path_;
+    ASSERT_TRUE(other.Save(&path[0]));
+    EXPECT_TRUE(BodyOf(TabGet("B", "/api/changes?since=0"))["changed_on_disk"]);
+    EXPECT_EQ(TabSend("A", "POST", "/api/save", Json::object())->status, 409);
+
+    // A copy beside the palette: refused over an existing file, then written.
+    EXPECT_EQ(BodyOf(TabSend("A", "POST", "/api/save-copy", {{"name", "sample.pal"}}))["reason"], "exists");
+    EXPECT_EQ(TabSend("A", "POST", "/api/save-copy", {{"name", "../up.pal"}})->status, 400);
+    httplib::Result copy = TabSend("A", "POST", "/api/save-copy", {{"name", "Cr\u00e8me copy.pal"}});
+    ASSERT_EQ(copy->status, 201) << copy->body;
+    const std::string copyPath = BodyOf(copy)["path"];
+    EXPECT_EQ(copyPath, dir_.File("Cr\u00e8me copy.pal"));
+    CTintmatchPalette copied;
+    std::string copyName = copyPath;
+    ASSERT_EQ(copied.Open(&copyName[0]), 301);
+    EXPECT_STREQ(copied[3].name, "Mine");
+    EXPECT_STREQ(OnDisk()[0].name, "Theirs");
+
+    // Overwrite, once confirmed: the file holds the edits, not theirs.
+    httplib::Result overwritten = TabSend("A", "POST", "/api/save", {{"overwrite", true}});
+    ASSERT_EQ(overwritten->status, 200) << overwritten->body;
+    EXPECT_STREQ(OnDisk()[3].name, "Mine");
+    EXPECT_STRNE(OnDisk()[0].name, "Theirs");
+    Json after = BodyOf(TabGet("B", "/api/changes?since=0"));
+    EXPECT_FALSE(after["changed_on_disk"]);
+    EXPECT_EQ(after["unsaved_edits"], 0);
+    EXPECT_EQ(after["changes"].back()["kind"], "save");
+}
+
+// The journal of unsaved edits, beside the palette.
+class ServeJournal : public ServeTabs {
+protected:
+    std::string JournalPath() const { return path_ + ".tintpal-journal"; }
+    bool JournalExists() const { return std::filesystem::exists(JournalPath()); }
+    // Three edits of tab A: a rename of record 2, the deletion of record 0,
+    // a new record at the end.
+    void MakeThreeEdits() {
+        const Json two = RecordAt(2);
+        ASSERT_EQ(
+            TabSend("A", "PATCH", RecordPath(two), {{"revision", two["revision"]}, {"name", "Kept"}})->status,
+            200);
+        const Json zero = RecordAt(0);
+        ASSERT_EQ(TabSend("A", "DELETE", RecordPath(zero), {{"revision", zero["revision"]}})->status, 200);
+        ASSERT_EQ(TabSend("A", "POST", "/api/records", {{"name", "Added"}})->status, 201);
+    }
+};
+
+TEST_F(ServeJournal, EditsSurviveAStopAndAreRestoredAsUnsavedEdits) {
+    EXPECT_TRUE(BodyOf(Get("/api/palette"))["journal"].is_null());
+    MakeThreeEdits();
+    ASSERT_TRUE(JournalExists());
+    Stop();
+    Start();
+    Json summary = BodyOf(Get("/api/palette"));
+    ASSERT_TRUE(summary["journal"].is_object()) << summary;
+    EXPECT_EQ(summary["journal"]["edits"], 3);
+    EXPECT_TRUE(summary["journal"]["matches_file"]);
+    EXPECT_EQ(summary["journal"]["written"].get<std::string>().size(), 20u);
+    // Until it is answered, edits wait.
+    const Json one = RecordAt(1);
+    EXPECT_EQ(BodyOf(TabSend("A", "PATCH", RecordPath(one),
+                             {{"revision", one["revision"]}, {"name", "x"}}))["reason"],
+              "journal");
+
+    Json restored = BodyOf(TabSend("A", "POST", "/api/journal/restore", Json::object()));
+    EXPECT_EQ(restored["unsaved_edits"], 3);
+    EXPECT_TRUE(restored["journal"].is_null());
+    EXPECT_EQ(restored["count"], 301);
+    EXPECT_EQ(RecordAt(1)["name"], "Kept");
+    EXPECT_TRUE(RecordAt(1)["edited"]);
+    EXPECT_EQ(RecordAt(300)["name"], "Added");
+    EXPECT_EQ(BodyOf(TabGet("A", "/api/changes?since=0"))["changes"].back()["kind"], "restore");
+
+    // Restored, the journal goes on: another stop keeps all four edits.
+    const Json three = RecordAt(3);
+    ASSERT_EQ(TabSend("A", "PATCH", RecordPath(three), {{"revision", three["revision"]}, {"name", "Fourth"}})
+                  ->status,
+              200);
+    Stop();
+    Start();
+    EXPECT_EQ(BodyOf(Get("/api/palette"))["journal"]["edits"], 4);
+    ASSERT_EQ(TabSend("A", "POST", "/api/journal/restore", Json::object())->status, 200);
+    ASSERT_EQ(Send("POST", "/api/save", Json::object())->status, 200);
+    EXPECT_FALSE(JournalExists());
+    EXPECT_STREQ(OnDisk()[3].name, "Fourth");
+}
+
+TEST_F(ServeJournal, DiscardAndReloadRemoveItAndAChangedFileGetsItAsACopy) {
+    MakeThreeEdits();
+    ASSERT_EQ(Send("POST", "/api/reload", Json::object())->status, 200);
+    EXPECT_FALSE(JournalExists());
+
+    MakeThreeEdits();
+    Stop();
+    Start();
+    ASSERT_EQ(TabSend("A", "POST", "/api/journal/discard", Json::object())->status, 200);
+    EXPECT_FALSE(JournalExists());
+    EXPECT_EQ(BodyOf(Get("/api/palette"))["unsaved_edits"], 0);
+    EXPECT_EQ(TabSend("A", "POST", "/api/journal/discard", Json::object())->status, 404);
+
+    // The file changes while no server runs: the journal is offered as a
+    // copy, never restored onto it.
+    MakeThreeEdits();
+    Stop();
+    CTintmatchPalette other = OnDisk();
+    other.RemoveAt(5);
+    std::string path = path_;
+    ASSERT_TRUE(other.Save(&path[0]));
+    const std::string theirs = ReadFileBytes(path_);
+    Start();
+    EXPECT_FALSE(BodyOf(Get("/api/palette"))["journal"]["matches_file"]);
+    EXPECT_EQ(BodyOf(TabSend("A", "POST", "/api/journal/restore", Json::object()))["reason"], "changed");
+    httplib::Result copy = TabSend("A", "POST", "/api/journal/copy", Json::object());
+    ASSERT_EQ(copy->status, 201) << copy->body;
+    EXPECT_EQ(BodyOf(copy)["path"], dir_.File("sample (unsaved edits).pal"));
+    CTintmatchPalette copied;
+    std::string copyPath = BodyOf(copy)["path"];
+    ASSERT_EQ(copied.Open(&copyPath[0]), 301);
+    EXPECT_STREQ(copied[1].name, "Kept");
+    EXPECT_STREQ(copied[300].name, "Added");
+    EXPECT_EQ(ReadFileBytes(path_), theirs);
+    EXPECT_FALSE(JournalExists());
+}
+
+TEST_F(ServeJournal, ACutOrDamagedJournalGivesBackItsWholeEditsAndNeverFails) {
+    MakeThreeEdits();
+    Stop();
+    const std::string whole = ReadFileBytes(JournalPath());
+    // Where each edit's line ends: the last three newlines.
+    std::vector<size_t> ends;
+    for (size_t at = whole.size(); ends.size() < 4;)
+        ends.insert(ends.begin(), at = whole.rfind('\n', at - 1));
+    const struct {
+        const char* what;
+        std::string bytes;
+        int edits;  // 0: no journal offered
+    } cases[] = {
+        {"empty", "", 0},
+        {"cut in the header", whole.substr(0, 10), 0},
+        {"cut in the file's bytes", whole.substr(0, ends[0] / 2), 0},
+        {"cut before the first edit", whole.substr(0, ends[0] + 1), 0},
+        {"cut in the first edit", whole.substr(0, ends[1] - 5), 0},
+        {"one edit", whole.substr(0, ends[1] + 1), 1},
+        {"cut in the last edit's newline", whole.substr(0, ends[3]), 2},
+        {"zeros after two edits", whole.substr(0, ends[2] + 1) + std::string(300, '\0'), 2},
+        {"a line that is not an edit",
+         whole.substr(0, ends[1] + 1) + "{\"edit\":\"replace\",\"at\":1}\n" + whole.substr(ends[1] + 1), 1},
+        {"an edit beyond the records",
+         whole.substr(0, ends[1] + 1) + "{\"edit\":\"remove\",\"at\":9999,\"time\":\"t\"}\n", 2},
+        {"not a journal", "GIF89a\n" + whole, 0},
+        {"all of it", whole, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFileBytes(JournalPath(), c.bytes);
+        Start();
+        const Json journal = BodyOf(Get("/api/palette"))["journal"];
+        if (c.edits == 0) {
+            EXPECT_TRUE(journal.is_null()) << journal;
+        } else {
+            ASSERT_TRUE(journal.is_object());
+            // An edit that does not fit the records is offered but not
+            // restored: it ends what is whole.
+            const int restorable = std::string(c.what) == "an edit beyond the records" ? 1 : c.edits;
+            EXPECT_EQ(journal["edits"], c.edits);
+            httplib::Result restored = TabSend("A", "POST", "/api/journal/restore", Json::object());
+            ASSERT_EQ(restored->status, 200) << restored->body;
+            EXPECT_EQ(BodyOf(restored)["unsaved_edits"], restorable);
+            EXPECT_EQ(RecordAt(2 - (restorable > 1))["name"], "Kept");
+            ASSERT_EQ(Send("POST", "/api/reload", Json::object())->status, 200);
+        }
+        Stop();
+    }
+}
+
+// A real `tintpal serve` stopped by SIGKILL: nothing runs at its end, and
+// its journal holds every edit it answered.
+TEST_F(ServeJournal, EditsSurviveKill9OfTheServer) {
+    Stop();
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        dup2(out[1], 1);
+        close(out[0]);
+        execl(TINTPAL_PROGRAM_PATH, TINTPAL_PROGRAM_PATH, "serve", path_.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    std::string line;
+    char c;
+    while (line.find('\n') == std::string::npos && read(out[0], &c, 1) == 1) line += c;
+    close(out[0]);
+    std::smatch parts;
+    ASSERT_TRUE(
+        std::regex_search(line, parts, std::regex(R"(http://127\.0\.0\.1:(\d+)/[?#]token=([0-9a-f]+))")))
+        << line;
+    httplib::Client client("127.0.0.1", std::stoi(parts[1].str()));
+    const httplib::Headers headers = {{"X-Tintpal-Token", parts[2].str()},
+                                      {"Cookie", "tintpal_token=" + parts[2].str()}};
+    const Json window = Json::parse(client.Get("/api/records?limit=1&offset=7", headers)->body);
+    const std::string target = "/api/records/" + std::to_string(window["records"][0]["id"].get<long long>());
+    httplib::Result edited = client.Patch(
+        target.c_str(), headers, Json{{"revision", window["revision"]}, {"name", "Before the kill"}}.dump(),
+        "application/json");
+    ASSERT_TRUE(edited);
+    ASSERT_EQ(edited->status, 200) << edited->body;
+    ASSERT_EQ(kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status));
+
+    Start();
+    EXPECT_EQ(BodyOf(Get("/api/palette"))["journal"]["edits"], 1);
+    ASSERT_EQ(TabSend("A", "POST", "/api/journal/restore", Json::object())->status, 200);
+    EXPECT_EQ(RecordAt(7)["name"], "Before the kill");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <regex>
@@ -35,13 +36,18 @@ protected:
         path_ = dir_.File("sample.pal");
         ToolRun run = Tool(dir_, {"import", TINTPAL_SAMPLE_CSV, path_, "--layout", "current"});
         ASSERT_EQ(run.exitCode, 0) << run.err;
-        server_.emplace(ToolCommand({"serve", path_}));
+        ASSERT_NO_FATAL_FAILURE(StartOn(path_));
+    }
+
+    // Serves `path` in the console, and reads the address it prints.
+    void StartOn(const std::string& path) {
+        server_.emplace(ToolCommand({"serve", path}));
         const std::optional<std::string> line = server_->FirstLine(kStartLimit);
         ASSERT_TRUE(line) << "no address printed; standard error: " << server_->Errors();
         std::smatch parts;
-        const std::regex printed("Serving (.+) at http://127\\.0\\.0\\.1:(\\d+)/\\?token=([0-9a-f]{64})");
+        const std::regex printed("Serving (.+) at http://127\\.0\\.0\\.1:(\\d+)/[?#]token=([0-9a-f]{64})");
         ASSERT_TRUE(std::regex_match(*line, parts, printed)) << *line;
-        EXPECT_EQ(parts[1].str(), path_);
+        EXPECT_EQ(parts[1].str(), path);
         port_ = std::stoi(parts[2].str());
         token_ = parts[3].str();
     }
@@ -95,9 +101,14 @@ TEST_F(ServeConsole, ServesEditsSavesAndWarnsOfUnsavedEditsOnCtrlC) {
     // format puts it: an ICC profile carries "acsp" at byte 36.
     const ToolRun ink4 = Tool(dir_, {"list", path_, "--ink", "4", "--format", "json"});
     ASSERT_EQ(ink4.exitCode, 0) << ink4.err;
-    Json indexes = Json::array();
-    for (const Json& record : Json::parse(ink4.out)) indexes.push_back(record["index"]);
-    ASSERT_FALSE(indexes.empty());
+    // The page names records by their ids.
+    httplib::Result all = client.Get("/api/records?limit=2000", Reading());
+    ASSERT_TRUE(all);
+    const Json records = Json::parse(all->body)["records"];
+    Json ids = Json::array();
+    for (const Json& record : Json::parse(ink4.out))
+        ids.push_back(records.at(record["index"].get<size_t>())["id"]);
+    ASSERT_FALSE(ids.empty());
     const struct {
         std::string format, contentType, mark;
         size_t at;
@@ -113,7 +124,7 @@ TEST_F(ServeConsole, ServesEditsSavesAndWarnsOfUnsavedEditsOnCtrlC) {
     for (const auto& d : downloads) {
         SCOPED_TRACE(d.format);
         httplib::Result got =
-            client.Post("/api/download", Writing(), Json{{"format", d.format}, {"records", indexes}}.dump(),
+            client.Post("/api/download", Writing(), Json{{"format", d.format}, {"records", ids}}.dump(),
                         "application/json");
         ASSERT_TRUE(got);
         ASSERT_EQ(got->status, 200) << got->body;
@@ -136,8 +147,11 @@ TEST_F(ServeConsole, ServesEditsSavesAndWarnsOfUnsavedEditsOnCtrlC) {
         EXPECT_EQ(answer["lab"].size(), 3u) << asked->body;
     }
 
-    const Json renamed = {{"name", "Saved Under Wine"}, {"rgb", {10, 20, 30}}};
-    httplib::Result edited = client.Patch("/api/records/2", Writing(), renamed.dump(), "application/json");
+    const Json renamed = {{"name", "Saved Under Wine"},
+                          {"rgb", {10, 20, 30}},
+                          {"revision", Json::parse(all->body)["revision"]}};
+    const std::string second = "/api/records/" + records[2]["id"].dump();
+    httplib::Result edited = client.Patch(second.c_str(), Writing(), renamed.dump(), "application/json");
     ASSERT_TRUE(edited);
     ASSERT_EQ(edited->status, 200) << edited->body;
     httplib::Result saved = client.Post("/api/save", Writing(), "{}", "application/json");
@@ -158,14 +172,17 @@ TEST_F(ServeConsole, ServesEditsSavesAndWarnsOfUnsavedEditsOnCtrlC) {
     ASSERT_TRUE(unwritten);
     EXPECT_EQ(unwritten->status, 401);
 
-    httplib::Result unsaved = client.Delete("/api/records/0", Writing(), "{}", "application/json");
+    const std::string zeroth = "/api/records/" + records[0]["id"].dump();
+    const Json seen = {{"revision", Json::parse(saved->body)["summary"]["revision"]}};
+    httplib::Result unsaved = client.Delete(zeroth.c_str(), Writing(), seen.dump(), "application/json");
     ASSERT_TRUE(unsaved);
     ASSERT_EQ(unsaved->status, 200) << unsaved->body;
     const std::optional<DWORD> exitCode = PressCtrlC();
     ASSERT_TRUE(exitCode) << "the server did not stop on Ctrl+C";
     EXPECT_EQ(*exitCode, 0u);
-    EXPECT_NE(server_->Errors().find("unsaved edits were dropped"), std::string::npos) << server_->Errors();
-    // The dropped edit never reached the file.
+    EXPECT_NE(server_->Errors().find("are kept in " + path_ + ".tintpal-journal"), std::string::npos)
+        << server_->Errors();
+    // The edit left unsaved never reached the file.
     ASSERT_EQ(disk.Open(&path[0]), 301);
     EXPECT_STREQ(disk[2].name, "Saved Under Wine");
 }
@@ -175,6 +192,53 @@ TEST_F(ServeConsole, StopsQuietlyOnCtrlCWithNothingUnsaved) {
     ASSERT_TRUE(exitCode) << "the server did not stop on Ctrl+C";
     EXPECT_EQ(*exitCode, 0u);
     EXPECT_EQ(server_->Errors(), "");
+}
+
+// A server ended without a word (TerminateProcess, as a closed console or
+// the Task Manager ends it) leaves the journal of its edits beside a palette
+// of any name; the next server offers it and restores it.
+TEST_F(ServeConsole, EditsSurviveTheServerBeingEndedWhateverThePalettesName) {
+    server_.reset();
+    const std::string path = dir_.File("Cr\xc3\xa8me \xe8\x89\xb2.pal");
+    std::filesystem::copy_file(std::filesystem::u8path(path_), std::filesystem::u8path(path));
+    ASSERT_NO_FATAL_FAILURE(StartOn(path));
+    const httplib::Headers both = {{"Cookie", "tintpal_token=" + token_}, {"X-Tintpal-Token", token_}};
+    httplib::Client client = Client();
+    httplib::Result window = client.Get("/api/records?offset=4&limit=1", both);
+    ASSERT_TRUE(window);
+    ASSERT_EQ(window->status, 200) << window->body;
+    const Json seen = Json::parse(window->body);
+    const std::string record = "/api/records/" + std::to_string(seen["records"][0]["id"].get<long long>());
+    httplib::Result edited = client.Patch(
+        record.c_str(), both, Json{{"revision", seen["revision"]}, {"name", "Kept \xe2\x82\xac"}}.dump(),
+        "application/json");
+    ASSERT_TRUE(edited);
+    ASSERT_EQ(edited->status, 200) << edited->body;
+    server_.reset();
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::u8path(path + ".tintpal-journal")));
+
+    ASSERT_NO_FATAL_FAILURE(StartOn(path));
+    httplib::Client again = Client();
+    const httplib::Headers now = {{"Cookie", "tintpal_token=" + token_}, {"X-Tintpal-Token", token_}};
+    httplib::Result summary = again.Get("/api/palette", now);
+    ASSERT_TRUE(summary);
+    const Json journal = Json::parse(summary->body)["journal"];
+    ASSERT_TRUE(journal.is_object()) << summary->body;
+    EXPECT_EQ(journal["edits"], 1);
+    EXPECT_TRUE(journal["matches_file"]);
+    httplib::Result restored = again.Post("/api/journal/restore", now, "{}", "application/json");
+    ASSERT_TRUE(restored);
+    ASSERT_EQ(restored->status, 200) << restored->body;
+    httplib::Result saved = again.Post("/api/save", now, "{}", "application/json");
+    ASSERT_TRUE(saved);
+    ASSERT_EQ(saved->status, 200) << saved->body;
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::u8path(path + ".tintpal-journal")));
+    CTintmatchPalette disk;
+    // Read through a name that the library's ANSI calls can take.
+    std::string copy = dir_.File("saved.pal");
+    std::filesystem::copy_file(std::filesystem::u8path(path), std::filesystem::u8path(copy));
+    ASSERT_EQ(disk.Open(&copy[0]), 301);
+    EXPECT_STREQ(disk[4].name, "Kept \x80");
 }
 
 }  // namespace

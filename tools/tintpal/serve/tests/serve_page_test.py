@@ -195,7 +195,8 @@ def sample_palette(args, folder, shots):
         saved = tool_json(args.tool, "list", palette, "--format", "json")
         if saved[3]["name"] != "Edited in the browser" or saved[3]["rgb"] != records[3]["rgb"]:
             fail("the file holds %r" % saved[3])
-        # An edit left unsaved is named when Ctrl+C stops the server.
+        # An edit left unsaved is named, and kept in the journal, when Ctrl+C
+        # stops the server.
         name = driver.find_element(By.CSS_SELECTOR, "#detail-form input[name='name']")
         name.send_keys(Keys.CONTROL, "a")
         name.send_keys("Left unsaved", Keys.TAB)
@@ -203,7 +204,8 @@ def sample_palette(args, folder, shots):
     finally:
         driver.quit()
         code, err = served.stop()
-    if code != 0 or 'unsaved edits were dropped' not in err or 'record 3 "Left unsaved"' not in err:
+    kept = "are kept in %s.tintpal-journal" % palette
+    if code != 0 or kept not in err or 'record 3 "Left unsaved"' not in err:
         fail("tintpal serve ended with %d: %r" % (code, err))
     if tool_json(args.tool, "list", palette, "--format", "json")[3]["name"] != "Edited in the browser":
         fail("the edit left unsaved reached the file")

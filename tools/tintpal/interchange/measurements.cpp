@@ -1,0 +1,42 @@
+#include "measurements.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "counted.h"
+#include "measurement_readers.h"
+#include "text_encoding.h"
+
+namespace tool {
+
+std::optional<double> NumberOf(const std::string& text) {
+    double value = 0;
+    const char* begin = text.data() + (!text.empty() && text[0] == '+' ? 1 : 0);
+    const auto result = std::from_chars(begin, text.data() + text.size(), value);
+    if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size() ||
+        !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::string OneLine(std::string text) {
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    return text;
+}
+
+std::string SamplesHave(size_t count) { return Counted(count, "sample") + (count == 1 ? " has" : " have"); }
+
+MeasurementFile ReadMeasurements(const std::string& bytes, const std::string& name) {
+    // Text that is not UTF-8 is Windows-1252, as older programs write it; a
+    // byte order mark is no part of the first line.
+    const bool utf8 = IsUtf8(bytes);
+    const std::string text = !utf8                                      ? Utf8FromCp1252(bytes)
+                             : bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? bytes.substr(3)
+                                                                        : bytes;
+    MeasurementFile file = ReadCgatsMeasurements(text, name);
+    if (!utf8) file.notes.insert(file.notes.begin(), "it is not UTF-8: it is read as Windows-1252");
+    return file;
+}
+
+}  // namespace tool

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "cgats_writer.h"
+#include "format_error.h"
+#include "lab_colour.h"
+#include "measurements.h"
+
+namespace tool {
+namespace {
+
+// The FormatError's sentence, or "" when the file was read.
+std::string Refusal(const std::string& file) {
+    try {
+        ReadMeasurements(file, "m.txt");
+    } catch (const FormatError& error) {
+        return error.what();
+    }
+    return "";
+}
+
+void ExpectLab(const MeasuredSample& sample, double L, double a, double b, double within = 1e-9) {
+    ASSERT_TRUE(sample.lab) << sample.unusable;
+    EXPECT_NEAR(sample.lab->L, L, within);
+    EXPECT_NEAR(sample.lab->a, a, within);
+    EXPECT_NEAR(sample.lab->b, b, within);
+}
+
+TEST(CgatsMeasurements, ReadsFieldsByNameInAnyOrderQuotedOrNot) {
+    const std::string file =
+        "CGATS.17\r\n"
+        "ORIGINATOR \"hand made\"   # a comment\r\n"
+        "KEYWORD \"OURS\"\r\n"
+        "OURS \"a \"\"quoted\"\" word\"\r\n"
+        "NUMBER_OF_FIELDS 5\r\n"
+        "BEGIN_DATA_FORMAT\r\n"
+        "LAB_B SAMPLE_NAME LAB_L\r\n"
+        "SAMPLE_ID LAB_A\r\n"
+        "END_DATA_FORMAT\r\n"
+        "NUMBER_OF_SETS 3\r\n"
+        "BEGIN_DATA\r\n"
+        "-30.5 \"Deep Blue 12\" 25 A1 +12\r\n"
+        "\r\n"
+        "\t1e1\tPlain\t90.25\t\"A 2\"\t0   # after a row\r\n"
+        "0 \"Caf\xC3\xA9\" 50 3\r\n"
+        "-0.5\r\n"
+        "END_DATA\r\n";
+    const MeasurementFile read = ReadMeasurements(file, "m.txt");
+    EXPECT_EQ(read.kind, "CGATS");
+    ASSERT_EQ(read.keywords.size(), 2u);
+    EXPECT_EQ(read.keywords[0], std::make_pair(std::string("ORIGINATOR"), std::string("hand made")));
+    EXPECT_EQ(read.keywords[1], std::make_pair(std::string("OURS"), std::string("a \"quoted\" word")));
+    ASSERT_EQ(read.samples.size(), 3u);
+    EXPECT_EQ(read.samples[0].line, 12);
+    EXPECT_EQ(read.samples[0].sampleId, "A1");
+    EXPECT_EQ(read.samples[0].sampleName, "Deep Blue 12");
+    ExpectLab(read.samples[0], 25, 12, -30.5);
+    EXPECT_EQ(read.samples[1].line, 14);
+    EXPECT_EQ(read.samples[1].sampleId, "A 2");
+    ExpectLab(read.samples[1], 90.25, 0, 10);
+    // A row may go on to the next line; it is where it begins.
+    EXPECT_EQ(read.samples[2].line, 15);
+    EXPECT_EQ(read.samples[2].sampleName, "Caf\xC3\xA9");
+    ExpectLab(read.samples[2], 50, -0.5, 0);
+    EXPECT_TRUE(read.notes.empty());
+}
+
+TEST(CgatsMeasurements, KeepsEveryRowAndNamesAnUnusableValue) {
+    const std::string file =
+        "CGATS.17\nBEGIN_DATA_FORMAT\nSAMPLE_NAME LAB_L LAB_A LAB_B\nEND_DATA_FORMAT\nBEGIN_DATA\n"
+        "one 50 0 0\ntwo n/a 0 0\nthree 50 \"\" 0\nfour 50 0 1e999\nfive 40 1 2\nEND_DATA\n";
+    const MeasurementFile read = ReadMeasurements(file, "m.txt");
+    ASSERT_EQ(read.samples.size(), 5u);
+    EXPECT_TRUE(read.samples[0].lab);
+    EXPECT_FALSE(read.samples[1].lab);
+    EXPECT_EQ(read.samples[1].unusable, "LAB_L is \"n/a\", not a number");
+    EXPECT_EQ(read.samples[2].unusable, "LAB_A is empty");
+    EXPECT_EQ(read.samples[3].unusable, "LAB_B is \"1e999\", not a number");
+    EXPECT_EQ(read.samples[3].line, 9);
+    ExpectLab(read.samples[4], 40, 1, 2);
+}
+
+TEST(CgatsMeasurements, RefusesWhatIsNotCgatsWithItsLine) {
+    const std::string format = "BEGIN_DATA_FORMAT\nSAMPLE_ID LAB_L LAB_A LAB_B\nEND_DATA_FORMAT\n";
+    const struct {
+        const char* why;
+        std::string file, message;
+    } cases[] = {
+        {"empty", "", "m.txt is empty: it holds no CGATS table"},
+        {"blank", "\n \n", "m.txt is empty: it holds no CGATS table"},
+        {"CSV", "name,l,a,b\nred,50,60,40\n", "m.txt: line 1: \"name,l,a,b\" is not a CGATS keyword"},
+        {"binary", std::string("\x89PNG\r\n\x1A\x01\n\0\0", 11),
+         "m.txt: line 1: \"\xE2\x80\xB0PNG\" is not a CGATS keyword"},
+        {"control", std::string("CGATS.17\n\x1A\x01\n", 12), "m.txt: line 2: \"  \" is not a CGATS keyword"},
+        {"long", "CGATS.17\n" + std::string(38, 'x') + "\xC3\xA9\xC3\xA9-\n",
+         "m.txt: line 2: \"" + std::string(38, 'x') + "\xC3\xA9...\" is not a CGATS keyword"},
+        {"open quote", "CGATS.17\nORIGINATOR \"me\n",
+         "m.txt: line 2: a quoted string is not closed on its line"},
+        {"no value", "CGATS.17\nORIGINATOR\n", "m.txt: line 2: the keyword ORIGINATOR has no value"},
+        {"no format", "CGATS.17\nORIGINATOR me\n", "m.txt: line 1: the table has no BEGIN_DATA_FORMAT"},
+        {"data first", "CGATS.17\nBEGIN_DATA\n1 2\nEND_DATA\n",
+         "m.txt: line 2: BEGIN_DATA comes before BEGIN_DATA_FORMAT"},
+        {"no end of format", "CGATS.17\nBEGIN_DATA_FORMAT\nLAB_L\n",
+         "m.txt: line 3: the file ends before END_DATA_FORMAT"},
+        {"no end of data", "CGATS.17\n" + format + "BEGIN_DATA\nA 1 2 3\n",
+         "m.txt: line 6: the file ends before END_DATA"},
+        {"short row", "CGATS.17\n" + format + "BEGIN_DATA\nA 1 2 3\nB 1 2\nEND_DATA\n",
+         "m.txt: line 7: the row has 3 of its 4 fields"},
+        {"fields count", "CGATS.17\nNUMBER_OF_FIELDS 5\n" + format + "BEGIN_DATA\nEND_DATA\n",
+         "m.txt: line 5: the data format names 4 fields where NUMBER_OF_FIELDS (line 2) says 5"},
+        {"sets count", "CGATS.17\n" + format + "NUMBER_OF_SETS 2\nBEGIN_DATA\nA 1 2 3\nEND_DATA\n",
+         "m.txt: line 8: the table holds 1 rows where NUMBER_OF_SETS (line 5) says 2"},
+        {"bad count", "CGATS.17\nNUMBER_OF_SETS many\n",
+         "m.txt: line 2: NUMBER_OF_SETS is not followed by a whole number"},
+        {"twice", "CGATS.17\nBEGIN_DATA_FORMAT\nLAB_L LAB_L\nEND_DATA_FORMAT\n",
+         "m.txt: line 3: the field \"LAB_L\" is named twice"},
+        {"stray end", "CGATS.17\nEND_DATA\n", "m.txt: line 2: END_DATA ends no section"},
+        {"no colour",
+         "CTI1\nBEGIN_DATA_FORMAT\nSAMPLE_ID RGB_R RGB_G RGB_B\nEND_DATA_FORMAT\nBEGIN_DATA\n1 0 0 "
+         "0\nEND_DATA\n",
+         "m.txt: line 2: the data format has no colour fields (LAB_L, LAB_A, LAB_B; XYZ_X, XYZ_Y, XYZ_Z; or "
+         "spectral fields such as SPEC_380, SPECTRAL_NM380, SPECTRAL_PCT380, SPECTRAL_DEC380 or nm380): this "
+         "is "
+         "no measurement file"},
+        {"white point",
+         "CGATS.17\nILLUMINANT_WHITE_POINT_XYZ \"96 100\"\n" + format + "BEGIN_DATA\nEND_DATA\n",
+         "m.txt: line 2: ILLUMINANT_WHITE_POINT_XYZ \"96 100\" is not three positive numbers"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Refusal(c.file), c.message) << c.why;
+}
+
+TEST(CgatsMeasurements, NotesAFileThatIsNotUtf8) {
+    const MeasurementFile read = ReadMeasurements(
+        "CGATS.17\nBEGIN_DATA_FORMAT\nSAMPLE_NAME LAB_L LAB_A LAB_B\nEND_DATA_FORMAT\nBEGIN_DATA\n"
+        "\"Caf\xE9\tbar\" 50 0 0\nEND_DATA\n",
+        "m.txt");
+    EXPECT_EQ(read.samples.at(0).sampleName, "Caf\xC3\xA9 bar");
+    ASSERT_EQ(read.notes.size(), 1u);
+    EXPECT_EQ(read.notes[0], "it is not UTF-8: it is read as Windows-1252");
+}
+
+TEST(CgatsWriter, WritesWhatTheReaderReadsBack) {
+    CgatsTable table;
+    table.keywords = {{"ORIGINATOR", "tintpal"}, {"TINTPAL_PALETTE", "my \"best\".pal"}, {"COUNT", "3"}};
+    table.fields = {"SAMPLE_ID", "SAMPLE_NAME", "LAB_L", "LAB_A", "LAB_B"};
+    table.rows = {{"1", "Red 12", "50.5", "-3", "7"},
+                  {"2", "", "1", "2", "3"},
+                  {"3", "two\r\nlines #x", "0", "0", "0"}};
+    const std::string text = WriteCgats(table);
+    EXPECT_EQ(text,
+              "CGATS.17\nORIGINATOR \"tintpal\"\nKEYWORD \"TINTPAL_PALETTE\"\nTINTPAL_PALETTE \"my "
+              "\"\"best\"\".pal\"\n"
+              "KEYWORD \"COUNT\"\nCOUNT 3\nNUMBER_OF_FIELDS 5\nBEGIN_DATA_FORMAT\n"
+              "SAMPLE_ID SAMPLE_NAME LAB_L LAB_A LAB_B\nEND_DATA_FORMAT\nNUMBER_OF_SETS 3\nBEGIN_DATA\n"
+              "1 \"Red 12\" 50.5 -3 7\n2 \"\" 1 2 3\n3 \"two  lines #x\" 0 0 0\nEND_DATA\n");
+    const MeasurementFile read = ReadMeasurements(text, "ours.txt");
+    ASSERT_EQ(read.keywords.size(), 3u);
+    EXPECT_EQ(read.keywords[1].second, "my \"best\".pal");
+    ASSERT_EQ(read.samples.size(), 3u);
+    EXPECT_EQ(read.samples[0].sampleName, "Red 12");
+    EXPECT_EQ(read.samples[2].sampleName, "two  lines #x");
+    ExpectLab(read.samples[0], 50.5, -3, 7);
+}
+
+TEST(CgatsWriter, RefusesATableItCannotWrite) {
+    CgatsTable table;
+    table.fields = {"A", "B"};
+    table.rows = {{"1"}};
+    EXPECT_THROW(WriteCgats(table), std::invalid_argument);
+    table.rows.clear();
+    table.fields = {"A B"};
+    EXPECT_THROW(WriteCgats(table), std::invalid_argument);
+    table.fields = {"A"};
+    table.keywords = {{"", "x"}};
+    EXPECT_THROW(WriteCgats(table), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace tool

@@ -1,0 +1,80 @@
+#include "route_support.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "record_json.h"
+#include "system_path.h"
+
+namespace tool {
+namespace {
+
+// A tab's name is a random text the page makes; longer ones are refused.
+const size_t kLongestTabName = 100;
+
+}  // namespace
+
+void Answer(httplib::Response& response, const Json& body, int status) {
+    response.status = status;
+    // A file's name need not be UTF-8: such bytes are replaced, never a failure.
+    response.set_content(body.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json");
+}
+
+Json BodyOf(const httplib::Request& request) {
+    if (request.body.empty()) return Json::object();
+    Json body = Json::parse(request.body, nullptr, false);
+    if (body.is_discarded() || !body.is_object())
+        throw Refusal{400, "the request's body is not a JSON object"};
+    return body;
+}
+
+int NumberIn(const std::string& text, const std::string& field, int low, int high) {
+    bool digits = !text.empty() && text.size() < 10 && std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c));
+    });
+    int value = digits ? std::stoi(text) : -1;
+    if (!digits || value < low || value > high) {
+        throw Refusal{400, field + ": expected a whole number from " + std::to_string(low) + " to " +
+                               std::to_string(high)};
+    }
+    return value;
+}
+
+int JsonNumberIn(const Json& value, const std::string& field, int low, int high) {
+    if (!value.is_number_integer()) throw Refusal{400, field + ": expected a whole number"};
+    return NumberIn(std::to_string(value.get<long long>()), field, low, high);
+}
+
+long long RevisionOf(const Json& body) {
+    if (!body.contains("revision") || !body["revision"].is_number_integer() ||
+        body["revision"].get<long long>() < 0)
+        throw Refusal{400, "revision: expected the revision that the view of the record was drawn from"};
+    return body["revision"].get<long long>();
+}
+
+std::string TabOf(const httplib::Request& request) {
+    std::string tab = request.get_header_value(kSessionHeader);
+    if (tab.size() > kLongestTabName)
+        throw Refusal{400, std::string(kSessionHeader) + ": expected at most 100 characters"};
+    return tab;
+}
+
+std::string Title(const PaletteSession& session) { return Utf8Path(FsPath(session.Path()).filename()); }
+
+Json RecordOf(const PaletteSession& session, int index) {
+    Json record = {{"id", session.IdAt(index)}};
+    const Json fields = RecordJson(index, session.Palette().GetData()[index]);
+    for (const auto& field : fields.items()) record[field.key()] = field.value();
+    record["edited"] = session.Edited(index);
+    return record;
+}
+
+Json JournalJson(const PaletteSession& session) {
+    const std::optional<JournalOffer> offer = session.JournalLeft();
+    if (!offer) return nullptr;
+    return {{"edits", offer->edits}, {"written", offer->written}, {"matches_file", offer->matchesFile}};
+}
+
+}  // namespace tool

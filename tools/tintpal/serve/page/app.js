@@ -107,6 +107,9 @@ function showMessage(text, isError, actions) {
   }
 }
 
+// A sentence of the server's ends with a full stop, once.
+function sentence(text) { return /[.!?]$/.test(text) ? text : text + '.'; }
+
 function failed(error) {
   // The stop has its own notice.
   if (!(error instanceof StoppedError)) showMessage(error.message, true);
@@ -656,7 +659,7 @@ async function commitField(field) {
 // drawn: said, and what changed drawn again. False for other refusals.
 async function refusedAsStale(error) {
   if (!(error instanceof ApiError) || !error.body || error.body.reason !== 'stale') return false;
-  showMessage(`${error.message}. Nothing was written: the page now shows it as it is.`, true);
+  showMessage(`${sentence(error.message)} The page shows it as it is now.`, true);
   const current = error.body.record;
   await sync();
   if (current && idOf(current) === state.open) showRecord(current, true);
@@ -672,6 +675,7 @@ function showRecord(record, anew) {
   const form = $('detail-form');
   const drawn = record.revision ?? state.revision;
   $('detail-index').textContent = record.index;
+  state.openIndex = record.index;
   if (anew || form.dataset.id !== String(idOf(record))) {
     form.dataset.id = idOf(record);
     buildForm(record);
@@ -713,6 +717,10 @@ async function refreshOpen(anew) {
     record = await api('GET', `/api/records/${state.open}`);
   } catch (error) {
     if (!(error instanceof ApiError) || error.status !== 404) throw error;
+    // Read again from the file, a record changed there is another record:
+    // the panel shows the one now at its place.
+    const there = anew ? (await api('GET', `/api/records?offset=${state.openIndex}&limit=1`)).records[0] : null;
+    if (there) { state.open = idOf(there); showRecord(there, true); return; }
     closeRecord();
     showMessage('The record that was open is gone: ' + (state.edits.length ? state.edits[state.edits.length - 1].text : 'deleted') + '.', true);
     return;
@@ -855,7 +863,8 @@ function serverStopped() {
                                : `Nothing was saved to ${file} while this page was open.`;
   const kept = unsaved === 0 ? 'No edit was left unsaved.' :
     `The ${plural(unsaved, 'unsaved edit')} stay${unsaved === 1 ? 's' : ''} in the journal beside ${file}` +
-    (state.edits.length ? ` (${editList()})` : '') + `: start “tintpal serve ${file}” again and the page offers to restore them.`;
+    (state.edits.length ? ` (${editList()})` : '') +
+    `: start “tintpal serve ${file}” again and the page offers to restore ${unsaved === 1 ? 'it' : 'them'}.`;
   showNotice('stopped', `The server has stopped: this page can no longer read or change the palette. ${saved} ${kept}`);
   showMessage('');
   $('disk-changed').hidden = $('journal-offer').hidden = true;
@@ -905,12 +914,14 @@ async function saveCopy() {
 // it fits the file, else saved as a copy; or discarded.
 function showJournal(journal) {
   if (!journal) { $('journal-offer').hidden = true; return; }
-  const edits = plural(journal.edits, 'edit');
+  const one = journal.edits === 1;
+  const kept = `${plural(journal.edits, 'edit')} of a session that stopped ${one ? 'was' : 'were'} kept in the ` +
+               `journal (written ${when(journal.written)})`;
+  const them = one ? 'it' : 'them';
   const text = journal.matches_file
-    ? `${edits} of a session that stopped were kept in the journal (written ${when(journal.written)}). ` +
-      'Restore them as unsaved edits, or discard them?'
-    : `${edits} of a session that stopped were kept in the journal (written ${when(journal.written)}), but ` +
-      `${state.summary.file} has changed since, so they cannot be applied to it. Save them as a copy beside it, or discard them?`;
+    ? `${kept}. Restore ${them} as unsaved edits, or discard ${them}? Edits wait until then.`
+    : `${kept}, but ${state.summary.file} has changed since, so ${one ? 'it cannot' : 'they cannot'} be applied ` +
+      `to it. Save ${them} as a copy beside it, or discard ${them}?`;
   showNotice('journal-offer', text);
   $('journal-restore').hidden = !journal.matches_file;
   $('journal-copy').hidden = journal.matches_file;

@@ -2,10 +2,12 @@
 """The page of `tintpal serve` in headless Chromium, as a person uses it.
 
 On the sample palette: the tiles, a filter, the search, a colour asked,
-a record edited and saved (then read back with the tool). On a palette of
-100,000 records: the first tiles show and scrolling loads more.
-With --screenshots DIR, it leaves the page, a filter, the match panel and
-the record's form there.
+a record edited and saved (then read back with the tool); the keyboard,
+Ctrl+Z, the counts under a search; two tabs on one server (a stale edit,
+undo per tab); the file changed on disk; the server stopped, and its
+journal restored after kill -9. On a palette of 100,000 records: the first
+tiles show and scrolling loads more. With --screenshots DIR, it leaves
+screenshots of these there.
 
 usage: serve_page_test.py TINTPAL SAMPLE_CSV [--screenshots DIR]
 """
@@ -357,6 +359,227 @@ def everyday_use(args, folder, shots):
         fail("tintpal serve ended with %d: %r" % (code, err))
 
 
+def ready(driver, url):
+    driver.get(url)
+    wait(driver, lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-ready") == "true",
+         "the palette")
+    wait(driver, lambda d: shown(d) and not d.execute_script("return state.pending.size"), "the tiles")
+
+
+def open_record(driver, index):
+    """Clicks the tile of record `index` and waits for its panel."""
+    driver.execute_script("const g = document.getElementById('grid'); g.scrollTop = 0;"
+                          "g.dispatchEvent(new Event('scroll'))")
+    wait(driver, lambda d: d.find_element(By.CSS_SELECTOR, ".tile[data-index='%d']" % index).click() or True,
+         "record %d to click" % index)
+    wait(driver, lambda d: d.find_element(By.ID, "detail").is_displayed() and
+         d.find_element(By.ID, "detail-index").text == str(index), "record %d opened" % index)
+    return driver.find_element(By.CSS_SELECTOR, "#detail-form input[name='name']")
+
+
+def rename(driver, name_input, name):
+    name_input.send_keys(Keys.CONTROL, "a")
+    name_input.send_keys(name, Keys.TAB)
+
+
+def text_of(driver, element_id):
+    element = driver.find_element(By.ID, element_id)
+    return element.text if element.is_displayed() else ""
+
+
+def copy_palette(args, folder, name):
+    palette = os.path.join(folder, name)
+    subprocess.run([args.tool, "import", args.sample, palette, "--layout", "current"], check=True,
+                   capture_output=True)
+    return palette
+
+
+def two_tabs(args, folder, shots):
+    """Two tabs on one server: a deletion in one moves the other's records,
+    whose edits still reach the record they show; a field typed from a
+    stale view is refused and redrawn; undo is each tab's own."""
+    palette = copy_palette(args, folder, "tabs.pal")
+    records = tool_json(args.tool, "list", palette, "--format", "json")
+    served = Served(args.tool, palette)
+    a, b = browser(), browser()
+    try:
+        ready(a, served.url)
+        ready(b, served.url)
+        if a.execute_script("return session") == b.execute_script("return session"):
+            fail("the two tabs share one session id")
+        open_record(a, 10)
+        b.find_element(By.CSS_SELECTOR, ".tile[data-index='5']").click()
+        wait(b, lambda d: d.find_element(By.ID, "detail-index").text == "5", "record 5 in tab B")
+        b.find_element(By.ID, "delete").click()
+        # Tab A learns of it within the poll, its panel now at index 9.
+        wait(a, lambda d: "another tab: " in text_of(d, "activity") and records[5]["name"] in text_of(d, "activity"),
+             "tab B's deletion told in tab A")
+        wait(a, lambda d: d.find_element(By.ID, "detail-index").text == "9", "tab A's record moved to index 9")
+        if a.find_element(By.CSS_SELECTOR, "#detail-form input[name='name']").get_attribute("value") != records[10]["name"]:
+            fail("tab A's panel no longer shows %r" % records[10]["name"])
+        if shots:
+            a.save_screenshot(os.path.join(shots, "serve-two-tabs.png"))
+        rename(a, a.find_element(By.CSS_SELECTOR, "#detail-form input[name='name']"), "Renamed in A")
+        wait(a, lambda d: unsaved(d) == 2, "tab A's edit beside tab B's")
+
+        # Tab B types into the same record's name while tab A renames it again.
+        open_record(b, 9)
+        name_b = b.find_element(By.CSS_SELECTOR, "#detail-form input[name='name']")
+        name_b.send_keys(Keys.CONTROL, "a")
+        name_b.send_keys("Typed in B")
+        rename(a, a.find_element(By.CSS_SELECTOR, "#detail-form input[name='name']"), "Renamed again in A")
+        wait(b, lambda d: "Renamed again in A" in text_of(d, "activity"), "tab A's rename told in tab B")
+        name_b.send_keys(Keys.TAB)
+        wait(b, lambda d: "The page shows it as it is now" in text_of(d, "message"), "tab B's stale edit refused")
+        wait(b, lambda d: d.find_element(By.CSS_SELECTOR, "#detail-form input[name='name']").get_attribute("value")
+             == "Renamed again in A", "tab B's panel redrawn with tab A's name")
+        if shots:
+            b.save_screenshot(os.path.join(shots, "serve-stale.png"))
+
+        # Undo in A takes back A's last rename, not B's deletion.
+        a.find_element(By.ID, "undo").click()
+        wait(a, lambda d: "Undone: " in text_of(d, "message") and "Renamed again in A" in text_of(d, "message"),
+             "tab A's undo saying what it undid")
+        wait(a, lambda d: d.find_element(By.CSS_SELECTOR, "#detail-form input[name='name']").get_attribute("value")
+             == "Renamed in A", "tab A's panel after the undo")
+        wait(b, lambda d: d.find_element(By.CSS_SELECTOR, "#detail-form input[name='name']").get_attribute("value")
+             == "Renamed in A", "tab B's panel after tab A's undo")
+        a.find_element(By.ID, "save").click()
+        wait(a, lambda d: text_of(d, "message").startswith("Saved"), "the save")
+        wait(b, lambda d: not d.find_element(By.ID, "edits").is_displayed(), "tab B told of the save")
+    finally:
+        a.quit()
+        b.quit()
+        code, err = served.stop()
+    if code != 0:
+        fail("tintpal serve ended with %d: %r" % (code, err))
+    saved = tool_json(args.tool, "list", palette, "--format", "json")
+    expected = [r["name"] for r in records[:5] + records[6:]]
+    expected[9] = "Renamed in A"
+    if [r["name"] for r in saved] != expected:
+        fail("the file holds other names than the two tabs left: %s" %
+             [(i, r["name"]) for i, r in enumerate(saved) if r["name"] != expected[i]][:5])
+
+
+def changed_on_disk(args, folder, shots):
+    """Another program writes the file while edits are pending: shown at
+    once, with reload (after naming the edits), a copy and an overwrite."""
+    palette = copy_palette(args, folder, "disk.pal")
+    other = copy_palette(args, folder, "other.pal")
+    records = tool_json(args.tool, "list", palette, "--format", "json")
+    served = Served(args.tool, palette)
+    driver = browser()
+
+    def written_by_another_program():
+        # Another record count: the size tells at once.
+        with open(other, "rb") as source:
+            data = source.read()
+        with open(palette, "wb") as out:
+            out.write(data[:-140])
+    try:
+        ready(driver, served.url)
+        rename(driver, open_record(driver, 3), "Pending edit")
+        wait(driver, lambda d: unsaved(d) == 1, "the edit")
+        written_by_another_program()
+        wait(driver, lambda d: "changed on disk" in text_of(d, "disk-changed") and "1 unsaved edit" in text_of(d, "disk-changed"),
+             "the file changed on disk")
+        if shots:
+            driver.save_screenshot(os.path.join(shots, "serve-disk-changed.png"))
+        # Reload names what it drops; kept, nothing changes.
+        driver.find_element(By.ID, "disk-reload").click()
+        wait(driver, lambda d: "Pending edit" in text_of(d, "message"), "the reload naming the edit it drops")
+        driver.find_element(By.XPATH, "//*[@id='message-actions']/button[text()='Keep them']").click()
+        # A copy beside it holds the page's records.
+        driver.find_element(By.ID, "disk-copy").click()
+        copy_name = driver.find_element(By.ID, "disk-copy-name")
+        copy_name.send_keys(Keys.CONTROL, "a")
+        copy_name.send_keys("disk copy.pal", Keys.ENTER)
+        wait(driver, lambda d: "disk copy.pal" in text_of(d, "message"), "the copy saved")
+        copy = tool_json(args.tool, "list", os.path.join(folder, "disk copy.pal"), "--format", "json")
+        if copy[3]["name"] != "Pending edit" or len(copy) != len(records):
+            fail("the copy holds %d records, record 3 %r" % (len(copy), copy[3]["name"]))
+        # Overwrite, after its confirmation.
+        driver.find_element(By.ID, "disk-overwrite").click()
+        wait(driver, lambda d: "is lost" in text_of(d, "message"), "the overwrite's confirmation")
+        driver.find_element(By.XPATH, "//*[@id='message-actions']/button[text()='Overwrite']").click()
+        wait(driver, lambda d: text_of(d, "message").startswith("Saved") and not text_of(d, "disk-changed"),
+             "the overwrite")
+        if tool_json(args.tool, "list", palette, "--format", "json")[3]["name"] != "Pending edit":
+            fail("the overwrite did not write the page's records")
+        # Reload: the open record and its mark drawn from the file as it is.
+        rename(driver, driver.find_element(By.CSS_SELECTOR, "#detail-form input[name='name']"), "Dropped edit")
+        wait(driver, lambda d: unsaved(d) == 1, "the edit to drop")
+        written_by_another_program()
+        wait(driver, lambda d: text_of(d, "disk-changed"), "the file changed on disk again")
+        driver.find_element(By.ID, "disk-reload").click()
+        wait(driver, lambda d: "Dropped edit" in text_of(d, "message"), "the reload's confirmation")
+        driver.find_element(By.XPATH, "//*[@id='message-actions']/button[text()='Reload and drop them']").click()
+        wait(driver, lambda d: text_of(d, "message").startswith("Reloaded"), "the reload")
+        name = driver.find_element(By.CSS_SELECTOR, "#detail-form input[name='name']").get_attribute("value")
+        if name != records[3]["name"] or driver.find_element(By.ID, "detail-edited").is_displayed():
+            fail("after the reload the panel shows %r%s" % (
+                name, " marked as an unsaved edit" if driver.find_element(By.ID, "detail-edited").is_displayed() else ""))
+    finally:
+        driver.quit()
+        code, err = served.stop()
+    if code != 0:
+        fail("tintpal serve ended with %d: %r" % (code, err))
+
+
+def stop_and_journal(args, folder, shots):
+    """Ctrl+C while an edit is pending: the page says the server stopped and
+    what the journal keeps. After kill -9 the next server's page offers the
+    journal's edits and restores them."""
+    palette = copy_palette(args, folder, "journal.pal")
+    records = tool_json(args.tool, "list", palette, "--format", "json")
+    served = Served(args.tool, palette)
+    driver = browser()
+    try:
+        ready(driver, served.url)
+        rename(driver, open_record(driver, 2), "Kept by the journal")
+        wait(driver, lambda d: unsaved(d) == 1, "the edit")
+        code, err = served.stop()
+        wait(driver, lambda d: "The server has stopped" in text_of(d, "stopped"), "the stop")
+        said = text_of(driver, "stopped")
+        if "1 unsaved edit stays in the journal" not in said or "Kept by the journal" not in said:
+            fail("the stop reads %r" % said)
+        if "Failed to fetch" in driver.find_element(By.TAG_NAME, "body").text:
+            fail("the page says 'Failed to fetch'")
+        if shots:
+            driver.save_screenshot(os.path.join(shots, "serve-stopped.png"))
+
+        # The next server offers the edit; after kill -9 too.
+        served = Served(args.tool, palette)
+        ready(driver, served.url)
+        rename(driver, open_record(driver, 4), "Second edit")
+        wait(driver, lambda d: unsaved(d) == 0 and "before editing" in text_of(d, "error-name"),
+             "the edit refused while the journal waits")
+        wait(driver, lambda d: "1 edit of a session that stopped" in text_of(d, "journal-offer"), "the journal's offer")
+        served.process.kill()
+        served.process.wait()
+        served = Served(args.tool, palette)
+        ready(driver, served.url)
+        wait(driver, lambda d: "1 edit of a session that stopped" in text_of(d, "journal-offer"),
+             "the journal's offer after kill -9")
+        if shots:
+            driver.save_screenshot(os.path.join(shots, "serve-journal.png"))
+        driver.find_element(By.ID, "journal-restore").click()
+        wait(driver, lambda d: text_of(d, "message").startswith("Restored") and unsaved(d) == 1, "the restore")
+        wait(driver, lambda d: d.execute_script(
+            "const t = document.querySelector(\".tile[data-index='2']\"); return t && t.classList.contains('edited')"
+            " && t.textContent.includes('Kept by the journal')"), "record 2 restored, marked unsaved")
+        driver.find_element(By.ID, "save").click()
+        wait(driver, lambda d: text_of(d, "message").startswith("Saved"), "the save")
+    finally:
+        driver.quit()
+        code, err = served.stop()
+    if code != 0:
+        fail("tintpal serve ended with %d: %r" % (code, err))
+    saved = tool_json(args.tool, "list", palette, "--format", "json")
+    if saved[2]["name"] != "Kept by the journal" or saved[4]["name"] != records[4]["name"]:
+        fail("the file holds %r and %r" % (saved[2]["name"], saved[4]["name"]))
+
+
 def listening_elsewhere(args, folder):
     """--listen ADDRESS serves there, with a warning."""
     palette = os.path.join(folder, "sample.pal")
@@ -425,6 +648,12 @@ def main():
         print("sample palette: tiles, filter, search, colour, edit and save pass")
         everyday_use(args, folder, args.screenshots)
         print("keyboard, Ctrl+Z, CSV warning, counts under a search, sticky header, marks after a save pass")
+        two_tabs(args, folder, args.screenshots)
+        print("two tabs: edits by id, a stale edit refused and redrawn, undo per tab pass")
+        changed_on_disk(args, folder, args.screenshots)
+        print("the file changed on disk: shown, reload, copy and overwrite pass")
+        stop_and_journal(args, folder, args.screenshots)
+        print("the stop shown; the journal offered and restored after kill -9 pass")
         listening_elsewhere(args, folder)
         print("--listen 127.0.0.2: served there, with a warning")
         large_palette(args, folder)

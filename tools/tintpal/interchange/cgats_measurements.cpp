@@ -68,6 +68,7 @@ struct TableConditions {
     int observer = 2;
     std::optional<WhitePoint> xyzWhite;  // ILLUMINANT_WHITE_POINT_XYZ, scaled to Y = 1
     std::optional<double> spectralNorm;  // SPECTRAL_NORM: the value of 100 %
+    bool absoluteXyz = false;            // NORMALIZED_TO_Y_100 "NO": a display's cd/m²
 };
 
 [[noreturn]] void Fail(const std::string& name, int line, const std::string& cause) {
@@ -109,6 +110,8 @@ TableConditions ConditionsOf(const ParsedCgatsTable& table, const std::string& n
                 Fail(name, line,
                      "ILLUMINANT_WHITE_POINT_XYZ \"" + value + "\" is not three positive numbers");
             conditions.xyzWhite = WhitePoint{xyz[0] / xyz[1], 1, xyz[2] / xyz[1]};
+        } else if (keyword == "NORMALIZED_TO_Y_100") {
+            conditions.absoluteXyz = upper == "NO";
         } else if (keyword == "SPECTRAL_NORM") {
             conditions.spectralNorm = NumberOf(value);
             if (!conditions.spectralNorm || *conditions.spectralNorm <= 0)
@@ -135,6 +138,8 @@ public:
         lab_ = {column("LAB_L"), column("LAB_A"), column("LAB_B")};
         xyz_ = {column("XYZ_X"), column("XYZ_Y"), column("XYZ_Z")};
         id_ = column("SAMPLE_ID"), name_ = column("SAMPLE_NAME");
+        // ArgyllCMS's cxf2ti3 puts a CxF Object's name in SAMPLE_LOC.
+        if (name_ < 0 && (name_ = column("SAMPLE_LOC")) >= 0) nameFromLocation_ = true;
         for (size_t i = 0; i < table.fields.size(); ++i)
             if (const auto field = SpectralFieldOf(table.fields[i], i)) spectral_.push_back(*field);
         std::sort(spectral_.begin(), spectral_.end(),
@@ -171,6 +176,8 @@ public:
 
     // What was converted, for the file's notes.
     void AddNotes(std::vector<std::string>& notes) const {
+        if (nameFromLocation_)
+            notes.push_back("it has no SAMPLE_NAME: SAMPLE_LOC is taken as each sample's name");
         if (adapted_)
             notes.push_back(SamplesHave(adapted_) + " CIELAB under " + Described(conditions_) +
                             ", adapted to D50, 2\xC2\xB0 with the Bradford transform");
@@ -282,6 +289,10 @@ private:
     std::optional<Lab> XyzOfRow(const CgatsRow& row, std::string& reason) {
         const auto values = Triple(row, xyz_, {"XYZ_X", "XYZ_Y", "XYZ_Z"}, reason);
         if (!values) return std::nullopt;
+        if (conditions_.absoluteXyz) {
+            reason = "its XYZ is absolute (NORMALIZED_TO_Y_100 is NO), not relative to a white";
+            return std::nullopt;
+        }
         if (!white_) {
             reason = "its XYZ is under " + Described(conditions_) +
                      ", whose white point is not known here and not given by ILLUMINANT_WHITE_POINT_XYZ";
@@ -312,6 +323,7 @@ private:
     TableConditions conditions_;
     Columns lab_{}, xyz_{};
     int id_ = -1, name_ = -1;
+    bool nameFromLocation_ = false;
     std::vector<SpectralField> spectral_;
     ReflectanceSpectrum spectrum_;  // the wavelengths of the spectral fields
     double divisor_ = 100;

@@ -1,6 +1,6 @@
 // The readers behind ReadMeasurements, one per kind of file, each given the
-// file's text (UTF-8) and name; and what they share: a value of a row as a
-// number and a name made fit for one line.
+// file's text (UTF-8; CxF its bytes, in the encoding it declares) and name; and what they share: a value of a
+// row as a number and a name made fit for one line.
 #pragma once
 
 #include <optional>
@@ -11,6 +11,12 @@
 namespace tool {
 
 MeasurementFile ReadCgatsMeasurements(const std::string& text, const std::string& name);
+MeasurementFile ReadSpotreadLog(const std::string& text, const std::string& name);
+MeasurementFile ReadCxfMeasurements(const std::string& bytes, const std::string& name);
+
+// Whether text is spotread's: its log's header first, or a reading as it
+// prints one.
+bool IsSpotreadOutput(const std::string& text);
 
 // The whole text as a finite number, or nothing.
 std::optional<double> NumberOf(const std::string& text);

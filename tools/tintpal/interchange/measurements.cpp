@@ -27,14 +27,30 @@ std::string OneLine(std::string text) {
 
 std::string SamplesHave(size_t count) { return Counted(count, "sample") + (count == 1 ? " has" : " have"); }
 
+namespace {
+
+// XML: its first character '<' after a byte order mark and blanks, or the
+// zero bytes or byte order mark of UTF-16 or UTF-32.
+bool IsXml(const std::string& bytes) {
+    if (bytes.size() >= 2 && (bytes[0] == '\0' || bytes[1] == '\0' || bytes.compare(0, 2, "\xFE\xFF") == 0 ||
+                              bytes.compare(0, 2, "\xFF\xFE") == 0))
+        return true;
+    const size_t first = bytes.find_first_not_of(" \t\r\n", bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0);
+    return first != std::string::npos && bytes[first] == '<';
+}
+
+}  // namespace
+
 MeasurementFile ReadMeasurements(const std::string& bytes, const std::string& name) {
+    if (IsXml(bytes)) return ReadCxfMeasurements(bytes, name);
     // Text that is not UTF-8 is Windows-1252, as older programs write it; a
     // byte order mark is no part of the first line.
     const bool utf8 = IsUtf8(bytes);
     const std::string text = !utf8                                      ? Utf8FromCp1252(bytes)
                              : bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? bytes.substr(3)
                                                                         : bytes;
-    MeasurementFile file = ReadCgatsMeasurements(text, name);
+    MeasurementFile file =
+        IsSpotreadOutput(text) ? ReadSpotreadLog(text, name) : ReadCgatsMeasurements(text, name);
     if (!utf8) file.notes.insert(file.notes.begin(), "it is not UTF-8: it is read as Windows-1252");
     return file;
 }

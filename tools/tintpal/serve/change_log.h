@@ -19,9 +19,9 @@ const char* ChangeKindName(ChangeKind kind);
 struct Change {
     long long revision;
     ChangeKind kind;
-    RecordId id;          // 0 when it concerns no one record
-    int index;            // the record's position after the change; -1 likewise
-    std::string text;     // what happened, in words
+    RecordId id;       // 0 when it concerns no one record
+    int index;         // the record's position after the change (a deleted one's: where it was); -1 likewise
+    std::string text;  // what happened, in words
     std::string session;  // the tab that made it
 };
 

@@ -171,7 +171,8 @@ RecordId PaletteSession::Make(Edit edit, ChangeKind kind, const std::string& ses
     if (edit.id == 0) edit.id = ids_.At(index);
     const RecordId id = edit.id;
     Count(edit.kind, +1);
-    log_.Add({revision_, kind, id, kind == ChangeKind::remove ? -1 : index, edit.text, session});
+    // A deleted record's index is where it was.
+    log_.Add({revision_, kind, id, index, edit.text, session});
     undo_[session].push_back(std::move(edit));
     return id;
 }
@@ -222,8 +223,9 @@ UndoOutcome PaletteSession::Undo(const std::string& session) {
         else if (ids_.Of(index).madeBy != edit.serial)
             why = "another tab changed that record since" + since;
         if (!why.empty()) {
-            UndoOutcome refused = {UndoOutcome::refused, "Cannot undo \"" + edit.text + "\": " + why +
-                                                             "; it cannot be undone any more"};
+            UndoOutcome refused = {UndoOutcome::refused, "The last edit of this tab (" + edit.text +
+                                                             ") cannot be undone: " + why +
+                                                             "; it stays as it is"};
             edits.pop_back();
             return refused;
         }

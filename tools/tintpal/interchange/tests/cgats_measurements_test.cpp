@@ -131,6 +131,127 @@ TEST(CgatsMeasurements, RefusesWhatIsNotCgatsWithItsLine) {
     for (const auto& c : cases) EXPECT_EQ(Refusal(c.file), c.message) << c.why;
 }
 
+TEST(CgatsMeasurements, TurnsXyzIntoLabD50UnderItsWhite) {
+    const std::string format =
+        "BEGIN_DATA_FORMAT\nSAMPLE_ID XYZ_X XYZ_Y XYZ_Z\nEND_DATA_FORMAT\nBEGIN_DATA\n";
+    // Without a white point XYZ is under D50 (0.9642, 1, 0.8249); L* 50 is
+    // Y 18.4186 (CIE 15).
+    const MeasurementFile d50 = ReadMeasurements(
+        "CGATS.17\n" + format + "white 96.42 100 82.49\ngrey 17.7592 18.4186 15.1935\nEND_DATA\n", "m.txt");
+    ExpectLab(d50.samples.at(0), 100, 0, 0, 1e-3);
+    ExpectLab(d50.samples.at(1), 50, 0, 0, 1e-3);
+    // D65's white, named by ILLUMINANT_WHITE_POINT_XYZ, is adapted to D50's:
+    // neutral, whatever scale the keyword has.
+    const MeasurementFile d65 =
+        ReadMeasurements("CGATS.17\nILLUMINANT_WHITE_POINT_XYZ \"0.95047, 1.0, 1.08883\"\n" + format +
+                             "white 95.047 100 108.883\nEND_DATA\n",
+                         "m.txt");
+    ExpectLab(d65.samples.at(0), 100, 0, 0, 1e-3);
+    ASSERT_EQ(d65.notes.size(), 1u);
+    EXPECT_EQ(d65.notes[0],
+              "1 sample has XYZ (Y = 100 for the white of ILLUMINANT_WHITE_POINT_XYZ), turned into CIELAB "
+              "D50, 2\xC2\xB0");
+}
+
+TEST(CgatsMeasurements, AdaptsLabUnderTheWeightingFunctionsIlluminant) {
+    const MeasurementFile read = ReadMeasurements(
+        "CGATS.17\nWEIGHTING_FUNCTION \"ILLUMINANT, D65\"\nWEIGHTING_FUNCTION \"OBSERVER, 10 degree\"\n"
+        "BEGIN_DATA_FORMAT\nSAMPLE_ID LAB_L LAB_A LAB_B\nEND_DATA_FORMAT\nBEGIN_DATA\n1 70 0 0\nEND_DATA\n",
+        "m.txt");
+    // A neutral stays neutral when its white is carried to D50.
+    ExpectLab(read.samples.at(0), 70, 0, 0, 1e-3);
+    EXPECT_EQ(
+        read.notes.at(0),
+        "1 sample has CIELAB under D65, 10\xC2\xB0, adapted to D50, 2\xC2\xB0 with the Bradford transform");
+    const MeasurementFile unknown = ReadMeasurements(
+        "CGATS.17\nWEIGHTING_FUNCTION \"ILLUMINANT, TL84\"\n"
+        "BEGIN_DATA_FORMAT\nSAMPLE_ID LAB_L LAB_A LAB_B\nEND_DATA_FORMAT\nBEGIN_DATA\n1 70 0 0\nEND_DATA\n",
+        "m.txt");
+    EXPECT_EQ(unknown.samples.at(0).unusable,
+              "its CIELAB is under TL84, 2\xC2\xB0, whose white point is not known here");
+}
+
+// Every spelling of spectral fields, in any order, scaled as it says: a
+// flat 50 % reflector is L* 76.0693 (116 * 0.5^(1/3) - 16) and neutral.
+TEST(CgatsMeasurements, WeightsSpectralFieldsOfEverySpelling) {
+    const struct {
+        const char* prefix;
+        const char* keyword;
+        const char* value;
+        const char* scaleNote;
+    } cases[] = {
+        {"SPEC_", "", "50", ""},
+        {"SPEC_", "SPECTRAL_NORM 1.0\n", "0.5", ""},
+        {"SPECTRAL_PCT", "", "50", ""},
+        {"SPECTRAL_DEC", "", "0.5", ""},
+        {"SPECTRAL_NM_", "", "50", "; its spectral values pass 2 and are read as percent"},
+        {"nm", "", "0.5", "; its spectral values are read as reflectance from 0 to 1"},
+    };
+    for (const auto& c : cases) {
+        std::string fields = "SAMPLE_NAME", values = "flat";
+        for (int wavelength = 730; wavelength >= 380; wavelength -= 10) {
+            fields += " " + std::string(c.prefix) + std::to_string(wavelength);
+            values += std::string(" ") + c.value;
+        }
+        const MeasurementFile read =
+            ReadMeasurements("CTI3\n" + std::string(c.keyword) + "BEGIN_DATA_FORMAT\n" + fields +
+                                 "\nEND_DATA_FORMAT\nBEGIN_DATA\n" + values + "\nEND_DATA\n",
+                             "m.ti3");
+        EXPECT_EQ(read.kind, "CTI3");
+        ExpectLab(read.samples.at(0), 76.0693, 0, 0, 1e-3);
+        ASSERT_EQ(read.notes.size(), 1u) << c.prefix;
+        EXPECT_EQ(read.notes[0],
+                  std::string("1 sample has a reflectance spectrum (380 to 730 nm) and no colorimetric "
+                              "value: CIELAB D50, 2\xC2\xB0 is computed with ASTM E308's table 5 at 10 nm") +
+                      c.scaleNote);
+    }
+    EXPECT_EQ(Refusal("CGATS.17\nBEGIN_DATA_FORMAT\nSPEC_400 SPEC_420 SPEC_430\nEND_DATA_FORMAT\n"
+                      "BEGIN_DATA\nEND_DATA\n"),
+              "m.txt: line 2: the spectral fields are not evenly spaced (420 nm, then 430 nm)");
+    EXPECT_EQ(Refusal("CGATS.17\nBEGIN_DATA_FORMAT\nSPEC_400 nm400\nEND_DATA_FORMAT\nBEGIN_DATA\nEND_DATA\n"),
+              "m.txt: line 2: two spectral fields give 400 nm");
+    const MeasurementFile bad = ReadMeasurements(
+        "CGATS.17\nBEGIN_DATA_FORMAT\nSPEC_400 SPEC_410\nEND_DATA_FORMAT\nBEGIN_DATA\n1 x\n1 1\nEND_DATA\n",
+        "m.txt");
+    EXPECT_EQ(bad.samples.at(0).unusable, "its spectral value at 410 nm is \"x\", not a number");
+    EXPECT_TRUE(bad.samples.at(1).lab);
+}
+
+// A log and a transcript made by hand after the text that spotread 2.3
+// writes (its format strings): the log's header "Reading X Y Z L* a* b*",
+// each reading "%d\t%f..." with the spectral values after it when read with
+// -s; the printed " Result is XYZ: %f %f %f, %s Lab: %f %f %f".
+TEST(SpotreadLog, ReadsTheLogAndThePrintedResults) {
+    const MeasurementFile log = ReadMeasurements(
+        "Reading\tX\tY\tZ\tL*\ta*\tb*\t380.000\t390.000\n"
+        "1\t37.701200\t22.840400\t4.166650\t54.907600\t59.985900\t48.323800\t5.000\t5.000\n"
+        "2\t17.031400\t19.621900\t47.482200\t51.407000\t-10.005800\t-50.150000\t12.350\t14.640\n",
+        "spot.log");
+    EXPECT_EQ(log.kind, "spotread");
+    ASSERT_EQ(log.samples.size(), 2u);
+    EXPECT_EQ(log.samples[1].sampleId, "2");
+    EXPECT_EQ(log.samples[1].line, 3);
+    ExpectLab(log.samples[1], 51.407, -10.0058, -50.15);
+    EXPECT_EQ(
+        log.notes.at(0),
+        "spotread's CIELAB is taken as D50, 2\xC2\xB0, its default: its output does not name the illuminant");
+    EXPECT_EQ(Refusal("Reading\tX\tY\tZ\tL*\ta*\tb*\n1\t1\t2\t3\t4\n"),
+              "m.txt: line 2: the reading has 5 values for the log's 7 columns");
+
+    const MeasurementFile printed = ReadMeasurements(
+        "Place instrument on spot to be measured,\nand hit [A-Z] to read white and setup FWA compensation\n\n"
+        " Result is XYZ: 37.701200 22.840400 4.166650, D50 Lab: 54.907600 59.985900 48.323800\n\n"
+        " Result is XYZ: 17.759200 18.418600 15.193500, Yxy: 18.418600 0.346 0.359\n"
+        " Result is Y: 18.418600, L*: 50.000000\n",
+        "spot.txt");
+    ASSERT_EQ(printed.samples.size(), 3u);
+    EXPECT_EQ(printed.samples[0].line, 4);
+    ExpectLab(printed.samples[0], 54.9076, 59.9859, 48.3238);
+    EXPECT_EQ(printed.samples[1].sampleId, "2");
+    ExpectLab(printed.samples[1], 50, 0, 0, 1e-3);
+    EXPECT_EQ(printed.samples[2].unusable, "the reading gives no XYZ and no CIELAB");
+}
+
 TEST(CgatsMeasurements, NotesAFileThatIsNotUtf8) {
     const MeasurementFile read = ReadMeasurements(
         "CGATS.17\nBEGIN_DATA_FORMAT\nSAMPLE_NAME LAB_L LAB_A LAB_B\nEND_DATA_FORMAT\nBEGIN_DATA\n"

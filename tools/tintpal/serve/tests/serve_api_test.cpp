@@ -14,7 +14,11 @@
 #include <string>
 #include <thread>
 
+#include "edit_journal.h"
+#include "failure.h"
 #include "palette_server.h"
+#include "palette_session.h"
+#include "testsupport/child_process.h"
 #include "testsupport/temp_dir.h"
 #include "tintpal.h"
 #include "tool_run.h"
@@ -728,6 +732,38 @@ TEST_F(ServeJournal, ACutOrDamagedJournalGivesBackItsWholeEditsAndNeverFails) {
         }
         Stop();
     }
+}
+
+// A journal that the disk cannot take: the edit is refused, nothing of it
+// is made, and the journal still holds every edit that was made whole.
+TEST_F(ServeJournal, AnEditThatTheJournalCannotKeepIsNotMade) {
+    Stop();
+    // Files may grow to the journal's header, the file's bytes and one edit.
+    const size_t limit = ReadFileBytes(path_).size() + 600;
+    const int result = ResultInChild(
+        [limit] { return LimitFileSize(limit); },
+        [this] {
+            tool::PaletteSession session(path_);
+            auto lock = session.Lock();
+            PR_PALETTE_RECORD_V3 record = session.Palette().GetData()[1];
+            std::strcpy(record.name, "First");
+            session.Replace(session.IdAt(1), record, "A");
+            std::strcpy(record.name, "Second");
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                try {
+                    session.Replace(session.IdAt(2), record, "A");
+                    return false;
+                } catch (const tool::Failure& failure) {
+                    if (std::string(failure.what()).find("the edit was not made") == std::string::npos)
+                        return false;
+                }
+            }
+            const std::optional<tool::LeftJournal> left = tool::EditJournal(path_).ReadLeft();
+            return session.UnsavedEdits() == 1 &&
+                   std::strcmp(session.Palette().GetData()[2].name, "Second") != 0 && left &&
+                   left->entries.size() == 1 && std::strcmp(left->entries[0].record.name, "First") == 0;
+        });
+    EXPECT_EQ(result, 1);
 }
 
 // A real `tintpal serve` stopped by SIGKILL: nothing runs at its end, and

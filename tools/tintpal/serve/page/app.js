@@ -132,11 +132,11 @@ function when(iso) {
   return today ? 'today at ' + clock(date) : date.toLocaleString();
 }
 
-// The edits a reload or a stop leaves behind, in words: the first few.
+// The changes since the last save that a reload or a stop leaves behind, in
+// words: the last few.
 function editList() {
-  if (!state.edits.length) return '';
-  const shown = state.edits.slice(-5).map((c) => c.text);
-  return shown.join('; ') + (state.edits.length > 5 ? ` and ${state.edits.length - 5} more changes` : '');
+  const earlier = state.edits.length - 5;
+  return (earlier > 0 ? `${plural(earlier, 'earlier change')}; ` : '') + state.edits.slice(-5).map((c) => c.text).join('; ');
 }
 
 // What other tabs did, for a few seconds.

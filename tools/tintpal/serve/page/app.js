@@ -744,7 +744,8 @@ async function undo() {
     const answer = await write('POST', '/api/undo');
     await sync();
     await refreshOpen();
-    showMessage(answer.undone ? `Undone: ${answer.text || 'the last edit'}.` : (answer.text || 'This tab has no edit to undo.'));
+    // The server says what was undone, or why nothing was.
+    showMessage(sentence(answer.text || (answer.undone ? 'Undone' : 'This tab has no edit to undo')));
   } catch (error) {
     if (!(await refusedAsStale(error))) failed(error);
   }

@@ -30,6 +30,7 @@ PARTS = [
     ("tools/tintpal/common/", "common"),
     ("tools/tintpal/colour/", "colour"),
     ("tools/tintpal/interchange/", "interchange"),
+    ("tools/tintpal/measure/", "measure"),
     ("tools/tintpal/files/", "files"),
     ("tools/tintpal/records/", "records"),
     ("tools/tintpal/render/", "render"),
@@ -55,11 +56,14 @@ MAY_INCLUDE = {
     "common": BASE,
     "colour": BASE | {"common", "Little CMS"},
     "interchange": BASE | {"common", "colour", "Little CMS", "libxml2"},
+    "measure": BASE | {"common", "colour", "interchange", "Little CMS", "json"},
     "records": BASE | {"common", "library-internal", "json"},
     "files": BASE | {"common", "records", "interchange", "library-internal"},
     "render": BASE | {"common", "records", "library-internal", "cairo"},
-    "serve": BASE | {"common", "records", "files", "interchange", "colour", "render", "cpp-httplib", "json"},
-    "app": BASE | {"common", "records", "files", "interchange", "colour", "render", "serve", "CLI11", "json"},
+    "serve": BASE | {"common", "records", "files", "interchange", "colour", "measure", "render", "cpp-httplib",
+              "json"},
+    "app": BASE | {"common", "records", "files", "interchange", "colour", "measure", "render", "serve", "CLI11",
+            "json"},
 }
 # The tool's tests, fuzz targets and benchmarks may use any part of the
 # tool, but never what lies beneath the library's internal tier.

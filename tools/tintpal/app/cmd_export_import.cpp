@@ -23,6 +23,9 @@ void Export(ExportOptions options) {
     if (options.iccVersion && options.format != "icc")
         throw Failure(kBadUsage, "--icc-version chooses an ICC profile's version: it does not apply to the " +
                                      options.format + " format");
+    if (options.format != kCgatsFormat && (!options.page.empty() || !options.targets.empty()))
+        throw Failure(kBadUsage, "--page and --targets make a CGATS reference: they do not apply to the " +
+                                     options.format + " format");
     if (options.format == kCsvFormat) return ExportCsv(options);
     if (!options.layout.empty())
         throw Failure(kBadUsage, "--layout chooses a CSV layout: it does not apply to the " + options.format +
@@ -60,7 +63,7 @@ void AddExportCommand(CLI::App& app) {
         app.add_subcommand("export", "Write a palette file as CSV or in another program's format");
     auto options = std::make_shared<ExportOptions>();
     command->add_option("IN", options->input, "binary palette file")->required();
-    command->add_option("OUT", options->output, "file to write: .csv, .ase, .gpl, .cxf, .icc or .icm")
+    command->add_option("OUT", options->output, "file to write: .csv, .ase, .gpl, .cxf, .icc, .icm or .cgats")
         ->required();
     AddFormatOption(*command, options->format, "OUT");
     AddSettingsOptions(*command, options->filter, "Records", " of the records to export");
@@ -73,6 +76,12 @@ void AddExportCommand(CLI::App& app) {
             "profile keeps no settings, types or full names")
         ->transform(Decimal())
         ->check(CLI::IsMember({2, 4}));
+    command->add_option("--page", options->page,
+                        "CGATS reference: the paper that the swatch pages print on, as render takes it (a4, "
+                        "letter (default) or WIDTHxHEIGHTmm), for each record's page and tile");
+    command->add_option("--targets", options->targets,
+                        "CGATS reference: the target colours by name from this CxF3, CGATS or ASE file "
+                        "(default: each record's RGB as sRGB)");
     command->add_flag("--skip-type1", options->skipType1, "leave out the records of type 1");
     command->add_flag("--force", options->force, "export even a file that may not be a palette file");
     command->callback([options] { Export(*options); });

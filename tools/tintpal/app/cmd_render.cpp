@@ -22,20 +22,6 @@ struct RenderOptions {
     JobOptions job;
 };
 
-PaperSize ParsePaper(const std::string& text) {
-    if (text == "a4") return {210, 297};
-    if (text == "letter") return {215.9, 279.4};
-    double width = 0, height = 0;
-    char unit[3] = "";
-    int consumed = 0;
-    if (std::sscanf(text.c_str(), "%lfx%lf%2[m]%n", &width, &height, unit, &consumed) == 3 &&
-        consumed == static_cast<int>(text.size()) && std::string(unit) == "mm" && width > 0 && height > 0 &&
-        width < 10000 && height < 10000) {
-        return {width, height};
-    }
-    throw Failure(kBadUsage, "bad page size '" + text + "': expected a4, letter or WIDTHxHEIGHTmm");
-}
-
 void Render(RenderOptions& options) {
     RenderRequest request;
     request.format = RenderFormatOf(options.output);

@@ -5,8 +5,9 @@ namespace tool {
 namespace {
 
 void (*const kCommands[])(CLI::App&) = {
-    AddInfoCommand,   AddListCommand,  AddConvertCommand, AddExportCommand, AddImportCommand,
-    AddLookupCommand, AddServeCommand, AddRenderCommand,  AddMatchCommand,  AddPrintCommand,
+    AddInfoCommand,   AddListCommand,   AddConvertCommand, AddExportCommand,
+    AddImportCommand, AddLookupCommand, AddServeCommand,   AddRenderCommand,
+    AddMatchCommand,  AddVerifyCommand, AddPrintCommand,
 };
 
 // A hidden command: one that this build lacks.

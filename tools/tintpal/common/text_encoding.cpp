@@ -152,9 +152,9 @@ size_t Utf8Width(const std::string& utf8) {
     return width;
 }
 
-std::string EscapedName(const std::string& cp1252) {
+std::string EscapedControls(const std::string& text) {
     std::string escaped;
-    for (char c : cp1252) {
+    for (char c : text) {
         unsigned char byte = static_cast<unsigned char>(c);
         if (c == '\n') {
             escaped += "\\n";
@@ -169,10 +169,14 @@ std::string EscapedName(const std::string& cp1252) {
             escaped += c;
         }
     }
-    return Utf8FromCp1252(escaped);
+    return escaped;
 }
 
+std::string EscapedName(const std::string& cp1252) { return Utf8FromCp1252(EscapedControls(cp1252)); }
+
 std::string QuotedName(const std::string& cp1252) { return "\"" + EscapedName(cp1252) + "\""; }
+
+std::string QuotedUtf8Name(const std::string& utf8) { return "\"" + EscapedControls(utf8) + "\""; }
 
 std::string LowerCp1252(std::string cp1252) {
     for (char& c : cp1252) c = static_cast<char>(LowerOf(static_cast<unsigned char>(c)));

@@ -49,6 +49,10 @@ std::string LowerCp1252(std::string cp1252);
 // bytes take none).
 size_t Utf8Width(const std::string& utf8);
 
+// Control characters written as \n, \r, \t or \xNN, every other byte as
+// it is.
+std::string EscapedControls(const std::string& text);
+
 // A name as a message or a table shows it: as UTF-8, with control
 // characters written as \n, \r, \t or \xNN, so that it stays on its line
 // and sends the terminal nothing but text.
@@ -56,5 +60,7 @@ std::string EscapedName(const std::string& cp1252);
 
 // EscapedName in double quotes, as messages name things.
 std::string QuotedName(const std::string& cp1252);
+// The same for a name that is UTF-8 already (a measurement file's).
+std::string QuotedUtf8Name(const std::string& utf8);
 
 }  // namespace tool

@@ -14,6 +14,9 @@ struct ExportOptions {
     std::string input, output, format;  // format: as --format gives it, else by OUT's extension
     std::string layout;                 // CSV only; "" is the current layout
     std::optional<int> iccVersion;      // ICC only: 2 or 4 (the default)
+    // CGATS only: the paper that the swatch pages are placed on (as render
+    // takes it), and a library of target colours by name ("": none).
+    std::string page, targets;
     bool skipType1 = false, force = false;
     SettingsFilter filter;
 };

@@ -8,13 +8,15 @@
 #include "counted.h"
 #include "export_import.h"
 #include "failure.h"
-#include "format_error.h"
+#include "format_failure.h"
 #include "formats.h"
 #include "import_target.h"
 #include "input_file.h"
+#include "one_device.h"
 #include "output_file.h"
 #include "palette_names.h"
 #include "palette_output.h"
+#include "swatch_places.h"
 #include "system_path.h"
 #include "text_output.h"
 
@@ -30,16 +32,6 @@ const FormatCodec& CodecOf(const std::string& name) {
                                      " format is not in this build, which was built without the formats of "
                                      "other programs: it reads and writes CSV");
     return *format->codec;
-}
-
-// What a format's writer or reader gives, its failure as the command's.
-template <typename Work>
-auto Failing(Work work) -> decltype(work()) {
-    try {
-        return work();
-    } catch (const FormatError& error) {
-        throw Failure(kFailed, error.what());
-    }
 }
 
 // The settings options a file without settings needs, each given.
@@ -69,6 +61,27 @@ void GiveSettings(PR_PALETTE_RECORD_V3& record, const ImportOptions& options) {
     record.type = static_cast<BYTE>(options.type.value_or(2));
 }
 
+// What a CGATS reference holds beside the records: where each prints and,
+// with a library of targets, the target of each by its name.
+void PlaceReference(const CTintmatchPalette& palette, const std::vector<int>& indexes,
+                    const ExportOptions& options, ExportSelection& selection) {
+    Failing([&] { RequireOneCombination(selection.records, "a CGATS reference"); });
+    const std::string page = options.page.empty() ? "letter" : options.page;
+    selection.places = SwatchPlaces(palette, indexes, ParsePaper(page));
+    selection.paper = page;
+    if (options.targets.empty()) return;
+
+    ReferenceTargets found = Failing([&] {
+        return TargetsFromLibrary(InputFile(options.targets).Contents(), options.targets, selection.records);
+    });
+    for (const std::string& note : found.notes)
+        PrintText(stderr, "tintpal: note: %s: %s\n", options.targets.c_str(), note.c_str());
+    for (const std::string& warning : found.warnings)
+        PrintText(stderr, "tintpal: warning: %s: %s\n", options.targets.c_str(), warning.c_str());
+    selection.targets = std::move(found.targets);
+    selection.targetSource = Utf8Path(FsPath(options.targets).filename());
+}
+
 }  // namespace
 
 void ExportInterchange(const ExportOptions& options) {
@@ -80,14 +93,18 @@ void ExportInterchange(const ExportOptions& options) {
     ExportSelection selection;
     selection.title = Utf8Path(FsPath(options.input).filename());
     selection.iccVersion = options.iccVersion.value_or(selection.iccVersion);
+    std::vector<int> indexes;
     for (int i = 0; i < palette->GetSize(); ++i) {
         const PR_PALETTE_RECORD_V3& record = palette->GetData()[i];
-        if (options.filter.Matches(record) && !(options.skipType1 && record.type == 1))
+        if (options.filter.Matches(record) && !(options.skipType1 && record.type == 1)) {
             selection.records.push_back(record);
+            indexes.push_back(i);
+        }
     }
     if (selection.records.empty())
         throw Failure(
             kFailed, "no record of " + options.input + " is selected: " + options.output + " is not written");
+    if (options.format == kCgatsFormat) PlaceReference(*palette, indexes, options, selection);
     const std::string bytes = Failing([&] { return codec.write(selection); });
     OutputFile output(options.output);
     output.Write(bytes.data(), bytes.size());

@@ -156,7 +156,7 @@ bool Clamp(double& value, double low, double high) {
 // LAB entry only: most files have none, and making its transforms costs
 // more than reading a small file.
 void ReadColour(Reader& reader, std::uint64_t number, std::unique_ptr<LabConverter>& converter,
-                ImportedPalette& palette) {
+                ImportedPalette& palette, std::vector<AseColour>* colours) {
     const auto where = [number] { return "colour " + std::to_string(number); };
     std::string name = reader.Name();
     const auto quoted = [&name] {
@@ -177,6 +177,10 @@ void ReadColour(Reader& reader, std::uint64_t number, std::unique_ptr<LabConvert
         record.red = Channel(rgb[0]);
         record.green = Channel(rgb[1]);
         record.blue = Channel(rgb[2]);
+        if (colours) {
+            if (!converter) converter.reset(new LabConverter());
+            colours->push_back({name, converter->LabOf(record.red, record.green, record.blue), false});
+        }
     } else if (model == "LAB ") {
         // L is kept as 0 to 1.
         Lab lab = {reader.F32() * 100.0, reader.F32(), reader.F32()};
@@ -189,6 +193,7 @@ void ReadColour(Reader& reader, std::uint64_t number, std::unique_ptr<LabConvert
         record.red = rgb[0];
         record.green = rgb[1];
         record.blue = rgb[2];
+        if (colours) colours->push_back({name, lab, true});
     } else {
         const bool known = model == "CMYK" || model == "Gray" || model == "GRAY";
         palette.warnings.push_back(where() + " " + quoted() + " is skipped: " +
@@ -224,7 +229,11 @@ std::string WriteAse(const ExportSelection& selection) {
     return out;
 }
 
-ImportedPalette ReadAse(const std::string& bytes, const std::string& source) {
+namespace {
+
+// The file's colours as records, and as AseColours when asked for.
+ImportedPalette ReadAseFile(const std::string& bytes, const std::string& source,
+                            std::vector<AseColour>* colours) {
     Reader reader(bytes, source);
     // The signature alone tells an ASE file; a header cut short after it is
     // a file that ends too soon, named where it ends.
@@ -237,7 +246,7 @@ ImportedPalette ReadAse(const std::string& bytes, const std::string& source) {
 
     std::unique_ptr<LabConverter> converter;
     ImportedPalette palette;
-    std::uint64_t colours = 0;
+    std::uint64_t entries = 0;
     for (std::uint32_t block = 0; block < blocks; ++block) {
         if (reader.Left() == 0)
             reader.Fail(reader.Offset(), "the file ends after " + std::to_string(block) + " of its " +
@@ -251,7 +260,7 @@ ImportedPalette ReadAse(const std::string& bytes, const std::string& source) {
                         "a block of " + Counted(length, "byte") + " is cut short by the file's end");
         const size_t next = reader.Offset() + length;
         reader.Limit(length);
-        if (type == kColourEntry) ReadColour(reader, ++colours, converter, palette);
+        if (type == kColourEntry) ReadColour(reader, ++entries, converter, palette, colours);
         // Groups only gather colours; a record has no group to keep.
         reader.Unlimit();
         reader.SeekTo(next);
@@ -262,6 +271,19 @@ ImportedPalette ReadAse(const std::string& bytes, const std::string& source) {
                                    Counted(blocks, "block"));
     }
     return palette;
+}
+
+}  // namespace
+
+ImportedPalette ReadAse(const std::string& bytes, const std::string& source) {
+    return ReadAseFile(bytes, source, nullptr);
+}
+
+std::vector<AseColour> ReadAseColours(const std::string& bytes, const std::string& source,
+                                      std::vector<std::string>& warnings) {
+    std::vector<AseColour> colours;
+    warnings = ReadAseFile(bytes, source, &colours).warnings;
+    return colours;
 }
 
 const FormatCodec kAseCodec = {WriteAse, ReadAse};

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "interchange.h"
+#include "lab_colour.h"
 
 namespace tool {
 
@@ -17,5 +19,19 @@ std::string WriteAse(const ExportSelection& selection);
 // colour Little CMS converts them to; CMYK and Gray entries have no colour a
 // document could send and are skipped with a warning each.
 ImportedPalette ReadAse(const std::string& bytes, const std::string& source);
+
+// An entry with a colour, for a library of target colours: its name as
+// written and its Lab (D50): a LAB entry's as written (within kLabRange), an
+// RGB entry's as sRGB.
+struct AseColour {
+    std::string name;
+    Lab lab;
+    bool givenAsLab = false;
+};
+
+// The colour entries in the file's order; `warnings` gets the reader's
+// (entries skipped, values brought within range).
+std::vector<AseColour> ReadAseColours(const std::string& bytes, const std::string& source,
+                                      std::vector<std::string>& warnings);
 
 }  // namespace tool

@@ -20,14 +20,14 @@ bool IsKeywordWord(const std::string& text) {
     });
 }
 
-// A line of one word such as CGATS.17 or CTI3: a letter, then letters,
-// digits and "_.-".
+// A line of one word such as CGATS.17, IT8.7/2 or CTI3: a letter, then letters,
+// digits and "_.-/".
 bool IsIdentifier(const std::vector<Token>& tokens) {
     if (tokens.size() != 1 || tokens[0].quoted) return false;
     const std::string& word = tokens[0].text;
     const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
     return letter(word[0]) && std::all_of(word.begin(), word.end(), [&letter](char c) {
-               return letter(c) || (c >= '0' && c <= '9') || c == '_' || c == '.' || c == '-';
+               return letter(c) || (c >= '0' && c <= '9') || c == '_' || c == '.' || c == '-' || c == '/';
            });
 }
 

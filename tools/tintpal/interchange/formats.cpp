@@ -11,6 +11,7 @@ const std::vector<Format>& Formats() {
         {"gpl", {".gpl"}, "application/octet-stream", &kGplCodec},
         {"cxf", {".cxf"}, "application/octet-stream", &kCxfCodec},
         {"icc", {".icc", ".icm"}, "application/octet-stream", &kIccCodec},
+        {kCgatsFormat, {".cgats"}, "text/plain", &kCgatsCodec},
     };
     return table;
 }

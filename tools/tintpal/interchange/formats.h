@@ -12,6 +12,7 @@
 namespace tool {
 
 const char kCsvFormat[] = "csv";
+const char kCgatsFormat[] = "cgats";
 
 // A format's writer and reader. Each format's file defines its codec; a
 // build without the formats of other programs links codecs without either.
@@ -20,7 +21,7 @@ struct FormatCodec {
     ImportedPalette (*read)(const std::string& bytes, const std::string& source);
 };
 
-extern const FormatCodec kAseCodec, kGplCodec, kCxfCodec, kIccCodec;
+extern const FormatCodec kAseCodec, kGplCodec, kCxfCodec, kIccCodec, kCgatsCodec;
 
 struct Format {
     const char* name;
@@ -31,7 +32,7 @@ struct Format {
     bool Built() const { return !codec || codec->write; }
 };
 
-// csv, ase, gpl, cxf, icc.
+// csv, ase, gpl, cxf, icc, cgats.
 const std::vector<Format>& Formats();
 
 // The format of that name, or null.

@@ -7,6 +7,7 @@
 #include "icc_vocabulary.h"
 #include "lab_colour.h"
 #include "lcms_owners.h"
+#include "one_device.h"
 #include "palette_names.h"
 #include "record_numbers.h"
 #include "text_encoding.h"
@@ -23,42 +24,6 @@ const size_t kMostNamedColours = 65536;
 
 void Check(bool made) {
     if (!made) throw FormatError("cannot make the ICC profile: Little CMS is out of memory");
-}
-
-std::string SettingsText(const PR_PALETTE_RECORD_V3& record) {
-    std::string text;
-    for (size_t i = 0; i < kSettingsNumbers; ++i) {
-        const RecordNumber& number = RecordNumbers()[i];
-        text += (i ? " " : "") + std::string(number.name) + " " + std::to_string(number.Get(record));
-    }
-    return text;
-}
-
-// A profile describes one device: refuses a selection of several settings
-// combinations, naming them.
-void RequireOneCombination(const std::vector<PR_PALETTE_RECORD_V3>& records) {
-    std::set<std::string> combinations;
-    std::vector<std::string> inOrder;
-    for (const PR_PALETTE_RECORD_V3& record : records)
-        if (combinations.insert(SettingsText(record)).second) inOrder.push_back(SettingsText(record));
-    if (inOrder.size() == 1) return;
-    const size_t shown = std::min<size_t>(inOrder.size(), 8);
-    std::string list;
-    for (size_t i = 0; i < shown; ++i) list += (i ? "; " : "") + inOrder[i];
-    if (shown < inOrder.size()) list += "; and " + std::to_string(inOrder.size() - shown) + " more";
-    throw FormatError("an ICC profile holds one settings combination, and the selection holds " +
-                      std::to_string(inOrder.size()) + " (" + list +
-                      "): choose one with --printer, --substrate, --mode, --resolution, --ink and --paper");
-}
-
-// The inks the profile's colour space has: the highest ink that any record
-// uses, rounded up to 4 (CMYK), 6 or 8.
-cmsUInt32Number InkCount(const std::vector<PR_PALETTE_RECORD_V3>& records) {
-    size_t used = 0;
-    for (const PR_PALETTE_RECORD_V3& record : records)
-        for (size_t i = 0; i < sizeof record.output; ++i)
-            if (record.output[i] != 0) used = std::max(used, i + 1);
-    return used <= 4 ? 4 : used <= 6 ? 6 : 8;
 }
 
 cmsColorSpaceSignature SpaceOf(cmsUInt32Number inks) {
@@ -157,8 +122,8 @@ std::string WriteIcc(const ExportSelection& selection) {
     if (selection.iccVersion != 4 && selection.iccVersion != 2)
         throw FormatError("an ICC profile is written in version 4 or 2, not " +
                           std::to_string(selection.iccVersion));
-    RequireOneCombination(records);
-    const cmsUInt32Number inks = InkCount(records);
+    RequireOneCombination(records, "an ICC profile");
+    const auto inks = static_cast<cmsUInt32Number>(InkCount(records));
 
     UniqueProfile profile(cmsCreateProfilePlaceholder(nullptr));
     Check(bool(profile));

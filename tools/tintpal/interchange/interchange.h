@@ -15,6 +15,18 @@
 
 namespace tool {
 
+// Where the swatch pages print a record: its place in the print-out of its
+// settings (1 for the first record printed), the page and the tile on that
+// page (1 for the first, row by row).
+struct SwatchPlace {
+    int sequence = 0, page = 0, tile = 0;
+};
+
+// A target colour in CIELAB (D50, 2°).
+struct TargetColour {
+    double L = 0, a = 0, b = 0;
+};
+
 // What an export writes: the selected records, in the palette's order.
 struct ExportSelection {
     // The palette file's name without its folder, as UTF-8 (ASE's group, GPL's
@@ -23,7 +35,26 @@ struct ExportSelection {
     std::vector<PR_PALETTE_RECORD_V3> records;
     // The ICC profile's version: 4, or 2 for programs that read no later one.
     int iccVersion = 4;
+    // A CGATS reference's: where each record prints and what the pages are
+    // (paper, targets' source), as export gives them; without places the
+    // records are numbered in their order and placed on no page. Without
+    // targets each record's is its RGB as sRGB.
+    std::vector<SwatchPlace> places{};
+    std::string paper{};
+    std::vector<TargetColour> targets{};
+    std::string targetSource{};
 };
+
+// The targets of a CGATS reference's records from a library of target
+// colours (the bytes of the file named `source`), by their names as
+// target_library.h finds them, with notes and warnings (one sentence each,
+// without the file's name); a FormatError when the file is no such library.
+struct ReferenceTargets {
+    std::vector<TargetColour> targets;  // one per record
+    std::vector<std::string> notes, warnings;
+};
+ReferenceTargets TargetsFromLibrary(const std::string& bytes, const std::string& source,
+                                    const std::vector<PR_PALETTE_RECORD_V3>& records);
 
 // What an import read.
 struct ImportedPalette {

@@ -1,19 +1,8 @@
 #include "page_plan.h"
 
-#include <cmath>
-
 #include "failure.h"
 
 namespace tool {
-
-PrintableArea PrintableAreaOf(const PaperSize& paper) {
-    PrintableArea area;
-    area.widthMm = paper.widthMm - 2 * kPaperMarginMm;
-    area.heightMm = paper.heightMm - 2 * kPaperMarginMm;
-    area.reportedWidthMm = static_cast<long long>(std::floor(area.widthMm));
-    area.reportedHeightMm = static_cast<long long>(std::floor(area.heightMm));
-    return area;
-}
 
 PagePlan PlanPages(const CTintmatchPalette& palette, const PRINT_PALETTE_DATA& job,
                    const RenderRequest& request, const std::string& outputName) {

@@ -13,18 +13,6 @@
 
 namespace tool {
 
-// The printable area of a sheet: the paper less kPaperMarginMm a side, and
-// that in whole millimetres, as a printer reports it (HORZSIZE, VERTSIZE).
-// MM_LOMETRIC maps ten units a reported millimetre onto the whole area, so
-// a unit is a little more than 0.1 mm, and not by the same amount across
-// and down.
-struct PrintableArea {
-    double widthMm, heightMm;
-    long long reportedWidthMm, reportedHeightMm;
-};
-
-PrintableArea PrintableAreaOf(const PaperSize& paper);
-
 struct PagePlan {
     PrintableArea area;
     tintpal::PageGeometry geometry;

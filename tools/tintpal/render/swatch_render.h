@@ -6,17 +6,11 @@
 
 #include <string>
 
+#include "paper_size.h"
 #include "tintpal.h"
 
 namespace tool {
 
-// A sheet of paper; the printable area leaves 6.35 mm on every side, as a
-// printer at 600 dpi reports it (Letter: 203 x 266 mm, A4: 197 x 284 mm).
-struct PaperSize {
-    double widthMm, heightMm;
-};
-
-const double kPaperMarginMm = 6.35;
 const double kPngDotsPerInch = 100;
 
 enum class RenderFormat { pdf, png, svg, emf };

@@ -201,6 +201,12 @@ TEST_F(ToolOnConsole, FilesOfAnyNameAreWrittenAndReadAgain) {
         {L"export \"\u8272\\\u20acuro \u0160\u00e1rka.pal\" \"\u8272\\\u0152uvre \u2013 draft.csv\"",
          L"\u0152uvre \u2013 draft.csv"},
         {L"import \"\u8272\\\u0152uvre \u2013 draft.csv\" \"\u8272\\\u8272.pal\"", L"\u8272.pal"},
+        // A reference measured as it is, and taken as its own targets.
+        {L"export sample.pal \"\u8272\\R\u00e9f \u2013 ink 4.cgats\" --ink 4",
+         L"R\u00e9f \u2013 ink 4.cgats"},
+        {L"verify sample.pal \"\u8272\\R\u00e9f \u2013 ink 4.cgats\" "
+         L"--targets \"\u8272\\R\u00e9f \u2013 ink 4.cgats\" -o \"\u8272\\\u0160\u00e1rka \u8272.html\"",
+         L"\u0160\u00e1rka \u8272.html"},
     };
     for (const auto& step : steps) {
         ConsoleRun run = RunInConsole(step.arguments, dir_.Path());

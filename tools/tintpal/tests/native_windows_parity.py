@@ -85,6 +85,9 @@ COMMANDS = [
     (["match", "sample.pal"] + COLOURS + ["--count", "3", "--ink", "4"], "text"),
     (["match", "sample.pal"] + COLOURS + ["--format", "json"], "json"),
     (["match", "sample.pal", "lab:101,0,0"], "text"),  # refused: a bad colour
+    (["export", "sample.pal", "ink4.cgats", "--ink", "4", "--page", "a4"], "text"),
+    (["verify", "sample.pal", "ink4.cgats", "-o", "ink4-report.html"], "text"),
+    (["verify", "sample.pal", "ink4.cgats", "--format", "json"], "json"),
     (["import", "named.csv", "named.pal", "--layout", "current"], "text"),
     (["info", "named.pal"], "text"),
     (["list", "named.pal"], "text"),
@@ -93,6 +96,8 @@ COMMANDS = [
     (["export", "named.pal", "named.gpl"], "text"),
     (["export", "named.pal", "named.cxf"], "text"),
     (["export", "named.pal", "named.icc"], "text"),
+    (["export", "named.pal", "named.cgats"], "text"),
+    (["verify", "named.pal", "named.cgats", "--format", "cgats"], "text"),
     (["import", "named.cxf", "named-from-cxf.pal"], "text"),
     (["import", "named.icc", "named-from-icc.pal"], "text"),
     (["import", "named.ase", "named-from-ase.pal"] + SETTINGS, "text"),

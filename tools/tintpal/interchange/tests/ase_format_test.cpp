@@ -9,6 +9,7 @@
 #include "interchange_fixtures.h"
 #include "lab_colour.h"
 #include "palette_names.h"
+#include "target_library.h"
 #include "test_records.h"
 #include "utf16_text.h"
 #include "wide_text.h"
@@ -91,6 +92,25 @@ TEST(AseFormat, ReadsRgbAndLabInsideAndOutsideGroupsAndSkipsCmykAndGray) {
     EXPECT_NE(palette.warnings[0].find("colour 3 \"ink\" is skipped: a CMYK entry"), std::string::npos);
     EXPECT_NE(palette.warnings[1].find("colour 4 \"grey\" is skipped: a Gray entry"), std::string::npos);
     EXPECT_NE(palette.warnings[2].find("colour 5 \"GREY\" is skipped: a GRAY entry"), std::string::npos);
+}
+
+// A library of target colours: LAB entries as written, RGB ones as sRGB,
+// names as the file has them.
+TEST(AseFormat, GivesItsColoursAsTargetsByName) {
+    const std::string file = File({
+        Colour(AsciiName(" Lab  entry "), "LAB ", {0.5f, 10.25f, -20.5f}),
+        Colour(AsciiName("rgb"), "RGB ", {1, 0, 0}),
+        Colour(AsciiName("ink"), "CMYK", {0, 1, 1, 0}),
+    });
+    const TargetLibrary library = ReadTargetLibrary(file, "targets.ase");
+    EXPECT_EQ(library.names, (std::vector<std::string>{" Lab  entry ", "rgb"}));
+    EXPECT_DOUBLE_EQ(library.labs[0].L, 50);
+    EXPECT_DOUBLE_EQ(library.labs[0].a, 10.25);
+    EXPECT_DOUBLE_EQ(library.labs[0].b, -20.5);
+    const Lab red = LabConverter().LabOf(255, 0, 0);
+    EXPECT_DOUBLE_EQ(library.labs[1].a, red.a);
+    ASSERT_EQ(library.notes.size(), 1u);
+    EXPECT_NE(library.notes[0].find("\"ink\" is skipped"), std::string::npos);
 }
 
 TEST(AseFormat, SeeksPastBlocksLargerThan64KiBAndCutsLongNames) {

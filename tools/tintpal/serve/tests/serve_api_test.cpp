@@ -233,7 +233,7 @@ TEST_F(ServeApi, SummaryGroupsAndProblemsAreThoseOfInfo) {
     for (const Json& problem : summary["problems"])
         EXPECT_NE(info.out.find(problem["text"].get<std::string>()), std::string::npos) << problem["text"];
     const Json downloads = summary["features"]["downloads"];
-    EXPECT_EQ(downloads, Json::parse(R"(["csv", "ase", "gpl", "cxf", "icc", "pdf"])"));
+    EXPECT_EQ(downloads, Json::parse(R"(["csv", "ase", "gpl", "cxf", "icc", "cgats", "pdf"])"));
     EXPECT_EQ(summary["features"]["native_only_downloads"], Json::array());
 
     // A window of one group, and the search, count what they select.

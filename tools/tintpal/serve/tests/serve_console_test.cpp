@@ -93,7 +93,7 @@ TEST_F(ServeConsole, ServesEditsSavesAndWarnsOfUnsavedEditsOnCtrlC) {
     EXPECT_EQ(Json::parse(summary->body)["count"], 301);
     EXPECT_EQ(features["match"], true);
     EXPECT_EQ(features["lab_colours"], true);
-    EXPECT_EQ(features["downloads"], Json::array({"csv", "ase", "gpl", "cxf", "icc", "pdf"}));
+    EXPECT_EQ(features["downloads"], Json::array({"csv", "ase", "gpl", "cxf", "icc", "cgats", "pdf"}));
     EXPECT_EQ(features["native_only_downloads"], Json::array());
 
     // Each format downloads the records of ink 4 (one settings combination,
@@ -118,6 +118,7 @@ TEST_F(ServeConsole, ServesEditsSavesAndWarnsOfUnsavedEditsOnCtrlC) {
         {"gpl", "application/octet-stream", "GIMP Palette\n", 0},
         {"cxf", "application/octet-stream", "<?xml", 0},
         {"icc", "application/octet-stream", "acsp", 36},
+        {"cgats", "text/plain", "CGATS.17\n", 0},
         // The preview: every page, as render draws them.
         {"pdf", "application/pdf", "%PDF-", 0},
     };

@@ -21,15 +21,13 @@ const state = {
 // The token comes in the address's fragment, which no server is sent, and is
 // kept in this origin's session storage (an origin includes the port, so a
 // second server in the same browser keeps its own); a reload finds it there.
-// A one-time launch code in the fragment is exchanged for it.
 const TOKEN_KEY = 'tintpal-token', SESSION_KEY = 'tintpal-session';
 const fragment = new URLSearchParams(location.hash.slice(1));
 if (fragment.has('token')) sessionStorage.setItem(TOKEN_KEY, fragment.get('token'));
-if (fragment.has('token') || fragment.has('launch')) history.replaceState(null, '', location.pathname + location.search);
-const launchCode = fragment.get('launch');
+if (fragment.has('token')) history.replaceState(null, '', location.pathname + location.search);
 // Servers that wrote the token into the page itself.
 const tokenInPage = (document.querySelector('meta[name="tintpal-token"]') || {}).content;
-let token = sessionStorage.getItem(TOKEN_KEY) || (tokenInPage && !tokenInPage.startsWith('@') ? tokenInPage : '');
+const token = sessionStorage.getItem(TOKEN_KEY) || (tokenInPage && !tokenInPage.startsWith('@') ? tokenInPage : '');
 
 // Each tab is a session of its own, with its own undo; a reload keeps it.
 function sessionId() {
@@ -1109,10 +1107,6 @@ async function start() {
   });
   $('type-filter').addEventListener('change', () => { state.type = $('type-filter').value; reloadGrid().catch(failed); });
   try {
-    if (launchCode) {
-      token = (await api('POST', '/api/launch', { code: launchCode })).token;
-      sessionStorage.setItem(TOKEN_KEY, token);
-    }
     if (!token) { noToken(); return; }
     await refreshSummary();
     state.revision = state.summary.revision;

@@ -15,6 +15,7 @@ import argparse
 import json
 import os
 import select
+import shutil
 import signal
 import subprocess
 import sys
@@ -438,7 +439,7 @@ def two_tabs(args, folder, shots):
 
         # Undo in A takes back A's last rename, not B's deletion.
         a.find_element(By.ID, "undo").click()
-        wait(a, lambda d: "Undone: " in text_of(d, "message") and "Renamed again in A" in text_of(d, "message"),
+        wait(a, lambda d: "Undid" in text_of(d, "message") and "Renamed again in A" in text_of(d, "message"),
              "tab A's undo saying what it undid")
         wait(a, lambda d: d.find_element(By.CSS_SELECTOR, "#detail-form input[name='name']").get_attribute("value")
              == "Renamed in A", "tab A's panel after the undo")
@@ -570,14 +571,33 @@ def stop_and_journal(args, folder, shots):
             " && t.textContent.includes('Kept by the journal')"), "record 2 restored, marked unsaved")
         driver.find_element(By.ID, "save").click()
         wait(driver, lambda d: text_of(d, "message").startswith("Saved"), "the save")
+        saved = tool_json(args.tool, "list", palette, "--format", "json")
+        if saved[2]["name"] != "Kept by the journal" or saved[4]["name"] != records[4]["name"]:
+            fail("the file holds %r and %r" % (saved[2]["name"], saved[4]["name"]))
+
+        # A journal that no longer fits the file is offered as a copy.
+        rename(driver, open_record(driver, 6), "Only in the copy")
+        wait(driver, lambda d: unsaved(d) == 1, "the edit")
+        served.process.kill()
+        served.process.wait()
+        shutil.copy(copy_palette(args, folder, "replacement.pal"), palette)
+        served = Served(args.tool, palette)
+        ready(driver, served.url)
+        wait(driver, lambda d: "has changed since" in text_of(d, "journal-offer") and
+             d.find_element(By.ID, "journal-copy").is_displayed() and
+             not d.find_element(By.ID, "journal-restore").is_displayed(), "the journal offered as a copy")
+        driver.find_element(By.ID, "journal-copy").click()
+        wait(driver, lambda d: "saved as" in text_of(d, "message"), "the journal's copy")
+        copy = text_of(driver, "message").split("saved as ", 1)[1].rstrip(".")
+        if tool_json(args.tool, "list", copy, "--format", "json")[6]["name"] != "Only in the copy":
+            fail("the journal's copy %s does not hold the edit" % copy)
+        if tool_json(args.tool, "list", palette, "--format", "json")[6]["name"] != records[6]["name"]:
+            fail("the journal was applied to a file it does not fit")
     finally:
         driver.quit()
         code, err = served.stop()
     if code != 0:
         fail("tintpal serve ended with %d: %r" % (code, err))
-    saved = tool_json(args.tool, "list", palette, "--format", "json")
-    if saved[2]["name"] != "Kept by the journal" or saved[4]["name"] != records[4]["name"]:
-        fail("the file holds %r and %r" % (saved[2]["name"], saved[4]["name"]))
 
 
 def listening_elsewhere(args, folder):

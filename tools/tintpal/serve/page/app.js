@@ -205,29 +205,38 @@ function renderCounts() {
   $('facts').textContent = `${s.layout} layout · ${plural(s.count, 'record')}` +
     (filtering() ? ` · ${total.toLocaleString()} found` : '');
 
+  // The items stay while the combinations and types do, only their counts
+  // change: the list is not drawn anew under the pointer.
   const list = $('combinations');
-  list.replaceChildren();
-  const entries = [{ label: 'all combinations', key: null, count: filtering() ? total : s.count },
+  const entries = [{ label: 'all combinations', key: '', count: filtering() ? total : s.count },
     ...s.combinations.map((c) => ({ label: settingsLabel(c), key: settingsLabel(c),
                                     count: filtering() ? (found.get(settingsLabel(c)) || 0) : c.count }))];
-  for (const entry of entries) {
-    const item = element('li', {}, element('span', { textContent: entry.label }),
-                         element('span', { textContent: entry.count.toLocaleString() }));
-    item.classList.toggle('chosen', entry.key === state.combination);
-    item.classList.toggle('empty', entry.count === 0);
-    item.dataset.key = entry.key || '';
-    item.addEventListener('click', () => { state.combination = entry.key; renderCounts(); reloadGrid().catch(failed); });
-    list.append(item);
+  if ([...list.children].map((li) => li.dataset.key).join('|') !== entries.map((e) => e.key).join('|')) {
+    list.replaceChildren(...entries.map((entry) => {
+      const item = element('li', {}, element('span', { textContent: entry.label }), element('span'));
+      item.dataset.key = entry.key;
+      item.addEventListener('click', () => { state.combination = entry.key || null; renderCounts(); reloadGrid().catch(failed); });
+      return item;
+    }));
   }
+  entries.forEach((entry, i) => {
+    const item = list.children[i];
+    item.lastChild.textContent = entry.count.toLocaleString();
+    item.classList.toggle('chosen', (entry.key || null) === state.combination);
+    item.classList.toggle('empty', entry.count === 0);
+  });
 
   const typeSelect = $('type-filter');
-  const chosen = typeSelect.value;
-  typeSelect.replaceChildren(new Option('any', ''));
-  for (const t of s.types) {
-    const count = state.typeCounts && state.typeCounts.has(t.type) ? state.typeCounts.get(t.type) : t.count;
-    typeSelect.append(new Option(`${t.type} (${count.toLocaleString()})`, String(t.type)));
+  const values = ['', ...s.types.map((t) => String(t.type))];
+  if ([...typeSelect.options].map((o) => o.value).join('|') !== values.join('|')) {
+    const chosen = typeSelect.value;
+    typeSelect.replaceChildren(new Option('any', ''), ...s.types.map((t) => new Option('', String(t.type))));
+    typeSelect.value = values.includes(chosen) ? chosen : '';
   }
-  typeSelect.value = chosen;
+  s.types.forEach((t, i) => {
+    const count = state.typeCounts && state.typeCounts.has(t.type) ? state.typeCounts.get(t.type) : t.count;
+    typeSelect.options[i + 1].textContent = `${t.type} (${count.toLocaleString()})`;
+  });
 }
 
 async function refreshSummary() {

@@ -25,6 +25,12 @@ using SystemPath = std::string;
 // The folder that holds `path`: "." for a bare name.
 std::string FolderOf(const std::string& path);
 
+// The process that made the file `name` (no folder) as ReplacingFile's
+// temporary file for a target named `targetName` in the same folder: Linux
+// names it TARGET.tintpal-PID.XXXXXX, Windows tpl-PID-XXXX.tmp. 0 when
+// `name` is not such a name.
+unsigned long TemporaryFileMaker(const std::string& targetName, const std::string& name);
+
 // Opens path for binary reading, sharing read access only. Null when the
 // file is missing, not readable, or being written by another program; errno
 // then tells which (EWOULDBLOCK for a file that another program holds).

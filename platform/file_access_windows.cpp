@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cwchar>
@@ -99,8 +100,10 @@ FILE* StreamOf(platform::UniqueFile file, int flags, const char* mode) {
 platform::UniqueFile NewTemporaryFile(const std::wstring& folder, std::wstring& name) {
     static unsigned counter = GetTickCount() ^ GetCurrentProcessId() << 16;
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        wchar_t part[16];
-        std::swprintf(part, 16, L"\\tpl%04X.tmp", ++counter & 0xFFFF);
+        // The process's id in the name tells a temporary file that a killed
+        // writer left from one being written (TemporaryFileMaker).
+        wchar_t part[32];
+        std::swprintf(part, 32, L"\\tpl-%lu-%04X.tmp", GetCurrentProcessId(), ++counter & 0xFFFF);
         name = folder + part;
         platform::UniqueFile file(
             CreateFileW(Units(name), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -111,6 +114,18 @@ platform::UniqueFile NewTemporaryFile(const std::wstring& folder, std::wstring& 
 }
 
 }  // namespace
+
+unsigned long TemporaryFileMaker(const std::string&, const std::string& name) {
+    if (name.size() < 14 || name.compare(0, 4, "tpl-") != 0 || name.compare(name.size() - 4, 4, ".tmp") != 0)
+        return 0;
+    const size_t dash = name.find('-', 4);
+    if (dash == std::string::npos || dash == 4 || dash - 4 > 10 || dash + 9 != name.size()) return 0;
+    for (size_t i = 4; i < dash; ++i)
+        if (!std::isdigit(static_cast<unsigned char>(name[i]))) return 0;
+    for (size_t i = dash + 1; i < dash + 5; ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return 0;
+    return std::stoul(name.substr(4, dash - 4));
+}
 
 FILE* OpenSharedRead(const char* path) { return OpenSharedRead(WideOfAnsi(path)); }
 

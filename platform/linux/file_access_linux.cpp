@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 
@@ -56,7 +57,9 @@ bool ReplacingFile::Begin(const char* target) {
         return Fail(errno);
     }
 
-    temp_ = target_ + ".XXXXXX";
+    // The process's id in the name tells a temporary file that a killed
+    // writer left from one being written (TemporaryFileMaker).
+    temp_ = target_ + ".tintpal-" + std::to_string(getpid()) + ".XXXXXX";
     platform::UniqueDescriptor fd(mkstemp(&temp_[0]));
     if (!fd) {
         int error = errno;
@@ -75,6 +78,20 @@ bool ReplacingFile::Begin(const char* target) {
     }
     fd.release();  // the stream owns it now
     return true;
+}
+
+unsigned long TemporaryFileMaker(const std::string& targetName, const std::string& name) {
+    const std::string mark = targetName + ".tintpal-";
+    if (name.compare(0, mark.size(), mark) != 0) return 0;
+    const size_t digits = name.find('.', mark.size());
+    if (digits == std::string::npos || digits == mark.size() || digits - mark.size() > 9 ||
+        name.size() != digits + 7)
+        return 0;
+    for (size_t i = mark.size(); i < digits; ++i)
+        if (!std::isdigit(static_cast<unsigned char>(name[i]))) return 0;
+    for (size_t i = digits + 1; i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return 0;
+    return std::stoul(name.substr(mark.size(), digits - mark.size()));
 }
 
 int ReplacingFile::FlushToDisk(FILE* stream) { return fsync(fileno(stream)) == 0 ? 0 : errno; }

@@ -3,15 +3,19 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "cli_options.h"
 #include "commands.h"
+#include "edit_journal.h"
 #include "failure.h"
+#include "launch_page.h"
 #include "palette_server.h"
 #include "palette_session.h"
 #include "serve_platform.h"
+#include "stray_files.h"
 #include "system_path.h"
 #include "text_output.h"
 
@@ -30,6 +34,14 @@ void Serve(const ServeOptions& options, bool open) {
                                    "nor saved in place");
     // Before any thread starts, so that every thread leaves the signals to it.
     platform::StopRequests stops;
+    const StraysRemoved strays = RemoveStrays({options.path, EditJournal(options.path).Path()});
+    if (strays.files + strays.folders > 0) {
+        PrintText(stderr,
+                  "tintpal: note: removed what killed runs left: %d temporary file(s) beside %s, %d "
+                  "working folder(s)\n",
+                  strays.files, options.path.c_str(), strays.folders);
+        std::fflush(stderr);  // a pipe's stream on Windows is buffered
+    }
     PaletteServer server(options);
     if (options.address != "127.0.0.1") {
         PrintText(stderr,
@@ -37,6 +49,10 @@ void Serve(const ServeOptions& options, bool open) {
                   "token can change %s\n",
                   options.address.c_str(), options.path.c_str());
     }
+    // The browser is handed a file of the user's own that leads to the
+    // address: a command line is every local user's to read.
+    std::optional<LaunchPage> launch;
+    if (open) launch.emplace(server.Url());
     PrintText(stdout, "Serving %s at %s\n", options.path.c_str(), server.Url().c_str());
     std::fflush(stdout);
     bool served = true;
@@ -46,7 +62,7 @@ void Serve(const ServeOptions& options, bool open) {
         // A server that ended on its own ends the wait too.
         if (!stopping) stops.Request();
     });
-    if (open && !platform::OpenInBrowser(server.Url()))
+    if (launch && !platform::OpenInBrowser(launch->Path()))
         PrintText(stderr, "tintpal: warning: no browser could be opened: open the address above\n");
     stops.Wait();
     stopping = true;

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "failure.h"
+#include "processes.h"
 #include "system_path.h"
 
 namespace fs = std::filesystem;
@@ -13,6 +14,14 @@ namespace tool {
 namespace {
 
 const std::string kSeparator(1, static_cast<char>(fs::path::preferred_separator));
+const std::string kPrefix = "tintpal-";
+
+bool AllDigits(const std::string& text, size_t from, size_t to) {
+    if (from >= to || to - from > 20) return false;
+    for (size_t i = from; i < to; ++i)
+        if (text[i] < '0' || text[i] > '9') return false;
+    return true;
+}
 
 }  // namespace
 
@@ -25,9 +34,19 @@ ScratchFolder::ScratchFolder() {
     // that draw the same name cannot share the folder.
     std::random_device entropy;
     std::mt19937_64 draw((static_cast<unsigned long long>(entropy()) << 32) ^ entropy());
+    const std::string prefix = kPrefix + std::to_string(CurrentProcessId()) + "-";
     for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
-        fs::path candidate = base / ("tintpal-" + std::to_string(draw()));
-        if (fs::create_directory(candidate, error)) path_ = Utf8Path(candidate);
+        fs::path candidate = base / (prefix + std::to_string(draw()));
+        if (fs::create_directory(candidate, error)) {
+            // Before anything is written in it.
+            fs::permissions(candidate, fs::perms::owner_all, error);
+            if (error) {
+                std::error_code ignored;
+                fs::remove(candidate, ignored);
+                break;
+            }
+            path_ = Utf8Path(candidate);
+        }
         if (error) break;
     }
     if (path_.empty())
@@ -50,6 +69,15 @@ ScratchFolder::~ScratchFolder() {
 }
 
 std::string ScratchFolder::File(const std::string& name) const { return path_ + kSeparator + name; }
+
+unsigned long ScratchFolderMaker(const std::string& name) {
+    if (name.compare(0, kPrefix.size(), kPrefix) != 0) return 0;
+    const size_t dash = name.find('-', kPrefix.size());
+    if (dash == std::string::npos || !AllDigits(name, kPrefix.size(), dash) ||
+        !AllDigits(name, dash + 1, name.size()) || dash - kPrefix.size() > 10)
+        return 0;
+    return std::stoul(name.substr(kPrefix.size(), dash - kPrefix.size()));
+}
 
 std::string ScratchFolder::LibraryFile(const std::string& name) const {
     return libraryPath_ + kSeparator + name;

@@ -1,7 +1,9 @@
 // A private folder in the system's temporary folder for the working copies
 // of one command: input read from a pipe or from a path that the library
 // cannot name, a palette saved and read back before it replaces the user's
-// file.
+// file. It is named tintpal-PID-NUMBER, so that a folder that a killed run
+// left can be told from one in use (ScratchFolderMaker), and only its user
+// may open it (Linux: mode 0700).
 #pragma once
 
 #include <string>
@@ -26,5 +28,9 @@ public:
 private:
     std::string path_, libraryPath_;
 };
+
+// The process that made the scratch folder named `name` (no parent
+// folder); 0 when `name` is not a scratch folder's.
+unsigned long ScratchFolderMaker(const std::string& name);
 
 }  // namespace tool

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstring>
 #include <stdexcept>
 
 namespace tool {
@@ -56,15 +55,6 @@ std::string Quoted(const std::string& text) {
     return quoted + "\"";
 }
 
-// A plain word or number as it is, anything else quoted.
-std::string Cell(const std::string& text) {
-    const bool plain = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-               std::strchr("_.+-", c);
-    });
-    return plain ? text : Quoted(text);
-}
-
 void RequireWord(const std::string& text, const char* what) {
     if (!IsWord(text)) throw std::invalid_argument(std::string(what) + " \"" + text + "\" is not one word");
 }
@@ -74,7 +64,8 @@ void RequireWord(const std::string& text, const char* what) {
 std::string WriteCgats(const CgatsTable& table) {
     RequireWord(table.identifier.substr(0, table.identifier.find('.')), "the identifier");
     std::string text = table.identifier + "\n";
-    for (const auto& [keyword, value] : table.keywords) {
+    for (const auto& keywordAndValue : table.keywords) {
+        const std::string &keyword = keywordAndValue.first, &value = keywordAndValue.second;
         RequireWord(keyword, "the keyword");
         const bool standard = std::any_of(std::begin(kStandardKeywords), std::end(kStandardKeywords),
                                           [&keyword](const char* known) { return keyword == known; });
@@ -91,7 +82,8 @@ std::string WriteCgats(const CgatsTable& table) {
         if (row.size() != table.fields.size())
             throw std::invalid_argument("a row has " + std::to_string(row.size()) + " cells for " +
                                         std::to_string(table.fields.size()) + " fields");
-        for (size_t i = 0; i < row.size(); ++i) text += (i ? " " : "") + Cell(row[i]);
+        for (size_t i = 0; i < row.size(); ++i)
+            text += (i ? " " : "") + (IsNumber(row[i]) ? row[i] : Quoted(row[i]));
         text += "\n";
     }
     return text + "END_DATA\n";

@@ -11,7 +11,10 @@ namespace tool {
 
 std::optional<double> NumberOf(const std::string& text) {
     double value = 0;
-    const char* begin = text.data() + (!text.empty() && text[0] == '+' ? 1 : 0);
+    // from_chars takes no '+', which CGATS writers may put before a number.
+    const bool plus = !text.empty() && text[0] == '+';
+    if (plus && text.size() > 1 && text[1] == '-') return std::nullopt;
+    const char* begin = text.data() + (plus ? 1 : 0);
     const auto result = std::from_chars(begin, text.data() + text.size(), value);
     if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size() ||
         !std::isfinite(value))
@@ -39,10 +42,23 @@ bool IsXml(const std::string& bytes) {
     return first != std::string::npos && bytes[first] == '<';
 }
 
+// Values far out of range (XYZ of 1e300) can compute to an infinite CIELAB:
+// such a sample is named unusable.
+MeasurementFile WithFiniteColours(MeasurementFile file) {
+    for (MeasuredSample& sample : file.samples) {
+        if (sample.lab && std::isfinite(sample.lab->L) && std::isfinite(sample.lab->a) &&
+            std::isfinite(sample.lab->b))
+            continue;
+        if (sample.lab) sample.unusable = "its colour gives no finite CIELAB";
+        sample.lab.reset();
+    }
+    return file;
+}
+
 }  // namespace
 
 MeasurementFile ReadMeasurements(const std::string& bytes, const std::string& name) {
-    if (IsXml(bytes)) return ReadCxfMeasurements(bytes, name);
+    if (IsXml(bytes)) return WithFiniteColours(ReadCxfMeasurements(bytes, name));
     // Text that is not UTF-8 is Windows-1252, as older programs write it; a
     // byte order mark is no part of the first line.
     const bool utf8 = IsUtf8(bytes);
@@ -52,7 +68,7 @@ MeasurementFile ReadMeasurements(const std::string& bytes, const std::string& na
     MeasurementFile file =
         IsSpotreadOutput(text) ? ReadSpotreadLog(text, name) : ReadCgatsMeasurements(text, name);
     if (!utf8) file.notes.insert(file.notes.begin(), "it is not UTF-8: it is read as Windows-1252");
-    return file;
+    return WithFiniteColours(std::move(file));
 }
 
 }  // namespace tool

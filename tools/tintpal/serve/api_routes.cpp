@@ -2,7 +2,7 @@
 
 #include <httplib.h>
 
-#include <cstring>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -27,8 +27,6 @@ namespace {
 // Records sent in one answer at most: the page asks for what it shows.
 const int kMostRecordsAnswered = 2000;
 const int kMostMatches = 50;
-// Where the page's file takes the session's token.
-const char kTokenMark[] = "@TOKEN@";
 
 // The settings filter of the page: printer, substrate, mode, resolution, ink,
 // paper, each optional.
@@ -168,6 +166,7 @@ Json Ask(PaletteSession& session, const Json& body, ColourAnswers& colours) {
     }
     answer["lookup"] = found;
     answer["unsaved_edits"] = session.UnsavedEdits();
+    answer["revision"] = session.Revision();
 
     if (!ColourAnswers::Built()) return answer;
     const int count = body.contains("count") ? JsonNumberIn(body["count"], "count", 1, kMostMatches) : 5;
@@ -218,15 +217,12 @@ void DownloadAnswer(const PaletteSession& session, const Json& body, httplib::Re
 
 }  // namespace
 
-void AddRoutes(httplib::Server& server, PaletteSession& session, const std::string& token) {
-    server.Get("/(|app\\.js|app\\.css)",
-               [token](const httplib::Request& request, httplib::Response& response) {
-                   const PageAsset* asset = FindPageAsset(request.path);
-                   std::string text(reinterpret_cast<const char*>(asset->bytes), asset->size);
-                   const size_t mark = text.find(kTokenMark);
-                   if (mark != std::string::npos) text.replace(mark, std::strlen(kTokenMark), token);
-                   response.set_content(text, asset->contentType);
-               });
+void AddRoutes(httplib::Server& server, PaletteSession& session) {
+    server.Get("/(|app\\.js|app\\.css|favicon\\.svg)", [](const httplib::Request& request,
+                                                          httplib::Response& response) {
+        const PageAsset* asset = FindPageAsset(request.path);
+        response.set_content(reinterpret_cast<const char*>(asset->bytes), asset->size, asset->contentType);
+    });
     server.Get("/api/groups",
                Locked(session, [&session](const httplib::Request& request, httplib::Response& response) {
                    Answer(response, Groups(session, request));

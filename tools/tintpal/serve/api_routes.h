@@ -2,8 +2,6 @@
 // over the working copy (docs/serve.md).
 #pragma once
 
-#include <string>
-
 namespace httplib {
 class Server;
 }
@@ -12,7 +10,8 @@ namespace tool {
 
 class PaletteSession;
 
-// `token` goes into the page, from which its script sends it with each change.
-void AddRoutes(httplib::Server& server, PaletteSession& session, const std::string& token);
+// The page's files carry no token and no data: the guard (request_guard.h)
+// lets anyone with a good Host fetch them.
+void AddRoutes(httplib::Server& server, PaletteSession& session);
 
 }  // namespace tool

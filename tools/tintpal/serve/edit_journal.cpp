@@ -15,7 +15,7 @@
 namespace tool {
 namespace {
 
-using Json = nlohmann::json;
+using Json = nlohmann::ordered_json;
 
 const char kSuffix[] = ".tintpal-journal";
 const int kJournalVersion = 1;
@@ -93,11 +93,17 @@ EditJournal::EditJournal(const std::string& palettePath) : path_(palettePath + k
 std::optional<LeftJournal> EditJournal::ReadLeft() const {
     const std::optional<std::string> bytes = FileBytes(path_);
     if (!bytes) return std::nullopt;
-    const std::string& text = *bytes;
+    return JournalOf(*bytes);
+}
+
+std::optional<LeftJournal> JournalOf(const std::string& text) {
     const size_t headerEnd = text.find('\n');
     if (headerEnd == std::string::npos || headerEnd > kLongestHeader) return std::nullopt;
     const Json header = Json::parse(text.substr(0, headerEnd), nullptr, false);
-    if (!header.is_object() || header.value("tintpal_journal", 0) != kJournalVersion ||
+    // Each value's kind is asked before it is taken: a number of another
+    // kind, or out of range, is no journal's.
+    if (!header.is_object() || !header.contains("tintpal_journal") ||
+        !header["tintpal_journal"].is_number_integer() || header["tintpal_journal"] != kJournalVersion ||
         !header.contains("base") || !header["base"].is_number_unsigned())
         return std::nullopt;
     const unsigned long long baseSize = header["base"].get<unsigned long long>();
@@ -129,10 +135,12 @@ void EditJournal::Append(const JournalEntry& entry, const std::string& base) {
         length_ = 0;
         bytes = HeaderOf(base);
     }
+    const bool created = length_ == 0;
     bytes += LineOf(entry);
     errno = 0;
     if (std::fwrite(bytes.data(), 1, bytes.size(), file_.get()) != bytes.size() ||
-        std::fflush(file_.get()) != 0 || !platform::FlushToDisk(file_.get())) {
+        std::fflush(file_.get()) != 0 || !platform::FlushToDisk(file_.get()) ||
+        (created && !platform::FlushFolderToDisk(tintpal::FolderOf(path_)))) {
         const int error = errno ? errno : EIO;
         Truncate();
         throw Failure(kFailed,

@@ -63,6 +63,10 @@ private:
     bool broken_ = false;   // it could not be opened again after a failed write
 };
 
+// A journal's bytes as far as they are whole; nothing when they are not a
+// journal's or hold no whole edit.
+std::optional<LeftJournal> JournalOf(const std::string& bytes);
+
 // The time now, ISO 8601 in UTC ("2027-01-02T20:41:07Z").
 std::string UtcNow();
 

@@ -7,7 +7,7 @@
 namespace tool {
 
 struct PageAsset {
-    const char* path;  // as requested: "/", "/app.js", "/app.css"
+    const char* path;  // as requested: "/", "/app.js", "/app.css", "/favicon.svg"
     const char* contentType;
     const unsigned char* bytes;
     size_t size;

@@ -25,14 +25,15 @@ public:
 
     int Port() const;
     const std::string& Token() const;
-    // The address that opens the page: http://127.0.0.1:PORT/?token=TOKEN.
+    // The address that opens the page: http://127.0.0.1:PORT/#token=TOKEN.
     std::string Url() const;
     PaletteSession& Session();
 
     // Answers requests until Stop; false when serving failed.
     bool Run();
     // Makes Run return once the requests being answered are done; safe from
-    // any thread.
+    // any thread. Nothing read after it is carried out: the answers being
+    // written go out, every other connection closes.
     void Stop();
 
 private:

@@ -177,17 +177,25 @@ RecordId PaletteSession::Make(Edit edit, ChangeKind kind, const std::string& ses
     return id;
 }
 
+std::string PaletteSession::Described(const Edit& edit) const {
+    if (edit.kind == Edit::insert)
+        return "added " + RecordNamed(std::min(edit.index, palette_->GetSize()), edit.record);
+    const int index = ids_.IndexOf(edit.id);
+    const PR_PALETTE_RECORD_V3& record = palette_->GetData()[index];
+    if (edit.kind == Edit::remove) return "deleted " + RecordNamed(index, record);
+    return ChangeText(index, record, edit.record);
+}
+
 void PaletteSession::Replace(RecordId id, const PR_PALETTE_RECORD_V3& record, const std::string& session) {
-    const int index = ids_.IndexOf(id);
     Edit edit = Edit::Of(Edit::replace, id, record);
-    edit.text = ChangeText(index, palette_->GetData()[index], record);
+    edit.text = Described(edit);
     Make(std::move(edit), ChangeKind::edit, session);
 }
 
 RecordId PaletteSession::Insert(int index, const PR_PALETTE_RECORD_V3& record, const std::string& session) {
     Edit edit = Edit::Of(Edit::insert, 0, record);
     edit.index = index;
-    edit.text = "added " + RecordNamed(index, record);
+    edit.text = Described(edit);
     return Make(std::move(edit), ChangeKind::insert, session);
 }
 
@@ -201,9 +209,8 @@ RecordId PaletteSession::Duplicate(RecordId id, const std::string& session) {
 }
 
 void PaletteSession::Remove(RecordId id, const std::string& session) {
-    const int index = ids_.IndexOf(id);
     Edit edit = Edit::Of(Edit::remove, id, {});
-    edit.text = "deleted " + RecordNamed(index, palette_->GetData()[index]);
+    edit.text = Described(edit);
     Make(std::move(edit), ChangeKind::remove, session);
 }
 
@@ -356,7 +363,8 @@ void PaletteSession::RestoreJournal(const std::string& session) {
     }
     // The edits that fit the records, replayed on a copy; the journal is
     // written again with them whole (one cut short then goes on after its
-    // last whole edit), then each is made as an unsaved edit like any other.
+    // last whole edit), then each is made as an unsaved edit like any other,
+    // which the tab that restored them can undo.
     LeftJournal& left = *left_;
     CTintmatchPalette trial(*palette_);
     left.entries.resize(ReplayEntries(trial, left.entries));
@@ -369,8 +377,11 @@ void PaletteSession::RestoreJournal(const std::string& session) {
         edit.index = entry.index;
         edit.serial = ++serials_;
         edit.madeBy = edit.serial;
-        Apply(edit, false);
+        edit.text = Described(edit);
+        const int index = Apply(edit, false);
+        if (edit.id == 0) edit.id = ids_.At(index);
         Count(edit.kind, +1);
+        undo_[session].push_back(std::move(edit));
     }
     log_.Add({revision_, ChangeKind::restore, 0, -1,
               "restored " + EditsCounted(left.entries.size()) + " of a session that stopped (last made " +

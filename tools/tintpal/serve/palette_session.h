@@ -177,6 +177,8 @@ private:
     // returns the record's id.
     RecordId Make(Edit edit, ChangeKind kind, const std::string& session);
     void Count(Edit::Kind inverse, int step);
+    // What a forward edit will do, in words.
+    std::string Described(const Edit& edit) const;
     void RefuseWhileJournalLeft() const;
 
     std::mutex mutex_;

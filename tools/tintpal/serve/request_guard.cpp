@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <cctype>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -20,20 +21,9 @@ bool SameSecret(const std::string& given, const std::string& expected) {
     return difference == 0;
 }
 
-// The value of one cookie of the Cookie header; "" when absent.
-std::string CookieValue(const httplib::Request& request, const std::string& name) {
-    const std::string header = request.get_header_value("Cookie");
-    size_t at = 0;
-    while (at < header.size()) {
-        size_t end = header.find(';', at);
-        if (end == std::string::npos) end = header.size();
-        std::string pair = header.substr(at, end - at);
-        const size_t start = pair.find_first_not_of(' ');
-        pair = start == std::string::npos ? "" : pair.substr(start);
-        if (pair.compare(0, name.size() + 1, name + "=") == 0) return pair.substr(name.size() + 1);
-        at = end + 1;
-    }
-    return "";
+// The page's own files, which anyone who names the server may fetch.
+bool IsPageFile(const std::string& path) {
+    return path == "/" || path == "/app.js" || path == "/app.css" || path == "/favicon.svg";
 }
 
 // The media type of a Content-Type header, without parameters, in lower case.
@@ -67,40 +57,54 @@ bool RequestGuard::Admit(const httplib::Request& request, httplib::Response& res
     bool knownHost = false;
     for (const std::string& accepted : hosts_) knownHost = knownHost || host == accepted;
     if (!knownHost) {
-        SetError(response, 403, "this server answers only to its own address (Host " + hosts_.front() + ")");
+        SetError(response, 403, "this server answers only to its own address (Host " + hosts_.front() + ")",
+                 "host");
         return false;
     }
-    const bool write = request.method != "GET" && request.method != "HEAD";
-    if (!write && request.path == "/" && request.has_param("token")) {
-        if (!SameSecret(request.get_param_value("token"), token_)) {
+    // A browser names the page that sent a request in Origin: only this
+    // server's own page may ask it anything.
+    if (request.has_header("Origin")) {
+        const std::string origin = request.get_header_value("Origin");
+        bool own = false;
+        for (const std::string& accepted : hosts_) own = own || origin == "http://" + accepted;
+        if (!own) {
             SetError(response, 403,
-                     "the token in the address is not this server's: use the address it printed");
+                     "this server answers only the page of its own origin (http://" + hosts_.front() +
+                         "), not one of " + origin,
+                     "origin");
             return false;
         }
-        response.set_header("Set-Cookie",
-                            std::string(kTokenCookie) + "=" + token_ + "; Path=/; HttpOnly; SameSite=Strict");
-        response.set_redirect("/", 303);
-        return false;
     }
-    const std::string given =
-        write ? request.get_header_value(kTokenHeader) : CookieValue(request, kTokenCookie);
-    if (given.empty()) {
+    const bool read = request.method == "GET" || request.method == "HEAD";
+    if (read && IsPageFile(request.path)) return true;
+    if (request.path.compare(0, 5, "/api/") != 0) return true;  // nothing there: 404
+    const std::string given = request.get_header_value(kTokenHeader);
+    if (given.empty() || !SameSecret(given, token_)) {
         SetError(response, 401,
-                 write ? std::string("a change needs the session's token in the ") + kTokenHeader + " header"
-                       : "open the address that tintpal serve printed: it carries the session's token");
+                 given.empty() ? std::string("the request carries no session token (") + kTokenHeader +
+                                     "): open the address that tintpal serve printed"
+                               : "the session's token does not match: open the address that tintpal serve "
+                                 "printed",
+                 "token");
         return false;
     }
-    if (!SameSecret(given, token_)) {
-        SetError(response, 403,
-                 "the session's token does not match: open the address that tintpal serve printed");
-        return false;
-    }
-    if (write && MediaType(request.get_header_value("Content-Type")) != "application/json") {
+    if (read) return true;
+    if (MediaType(request.get_header_value("Content-Type")) != "application/json") {
         SetError(response, 415,
-                 "a change is sent as JSON (Content-Type: application/json); forms are refused");
+                 "a change is sent as JSON (Content-Type: application/json); forms are refused", "json");
+        return false;
+    }
+    // A compressed body could unpack to far more than a request may hold.
+    const std::string encoding = request.get_header_value("Content-Encoding");
+    if (!encoding.empty() && encoding != "identity") {
+        SetError(response, 415, "a change is sent uncompressed, not as " + encoding, "encoding");
         return false;
     }
     return true;
+}
+
+bool RequestGuard::CarriesToken(const httplib::Request& request) const {
+    return SameSecret(request.get_header_value(kTokenHeader), token_);
 }
 
 void AddSafetyHeaders(httplib::Response& response) {

@@ -1,9 +1,14 @@
 // What every request to the palette's server must show before it is served:
 // a Host that names the server itself (a page of another site that a
-// rebound name points here is refused), the session's token (the first
-// page load gives it in ?token= and gets it back as a cookie that scripts
-// cannot read and other sites cannot send), and for a write a JSON body with
-// the token in its header, which no form of another page can send.
+// rebound name points here is refused), an Origin, when the browser sends
+// one, of the server's own address, and for every API request the session's
+// token in its header. The page's files carry neither token nor data, so
+// they are served without one: the token reaches the page in the address's
+// fragment (#token=), which the browser sends to no server, and the page
+// keeps it in the storage of its own origin (its port included). No cookie
+// is set or read: cookies are not tied to ports, and every other server of
+// the machine would receive it. A write must be JSON, which no form of
+// another page can send, and not compressed.
 #pragma once
 
 #include <string>
@@ -16,9 +21,8 @@ struct Response;
 
 namespace tool {
 
-// The header that carries the token with every write.
+// The header that carries the token with every API request.
 const char kTokenHeader[] = "X-Tintpal-Token";
-const char kTokenCookie[] = "tintpal_token";
 
 // A new token: 32 bytes from the system's random source, in hexadecimal.
 std::string NewToken();
@@ -28,9 +32,11 @@ public:
     RequestGuard(std::string token, std::vector<std::string> hosts);
 
     // True when the request may go on; otherwise `response` holds the
-    // refusal. A first page load with a good ?token= is answered with the
-    // cookie and a redirect to the page without it.
+    // refusal, with its reason ("host", "origin", "token", "json").
     bool Admit(const httplib::Request& request, httplib::Response& response) const;
+
+    // The request names the session's token.
+    bool CarriesToken(const httplib::Request& request) const;
 
     const std::string& Token() const { return token_; }
 

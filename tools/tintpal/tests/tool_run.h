@@ -88,7 +88,8 @@ inline ToolRun Tool(const TempDir& dir, const std::vector<std::string>& argument
 }
 
 // Temporary files that a writer left in a folder: the unique names made
-// beside a target (TARGET.XXXXXX on Linux, tplXXXX.tmp on Windows).
+// beside a target (TARGET.tintpal-PID.XXXXXX on Linux, tpl-PID-XXXX.tmp on
+// Windows).
 inline std::vector<std::string> LeftOver(const std::string& folder) {
     std::vector<std::string> left;
     if (!FileExists(folder)) return left;

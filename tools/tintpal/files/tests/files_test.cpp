@@ -160,7 +160,7 @@ Outcome Attempt(const std::function<void()>& operation) {
 
 // The random name of a working folder, made the same in every run.
 std::string WithScratchNamed(const std::string& sentence) {
-    return std::regex_replace(sentence, std::regex("/tintpal-[0-9]+/"), "/tintpal-N/");
+    return std::regex_replace(sentence, std::regex("/tintpal-[0-9]+-[0-9]+/"), "/tintpal-N/");
 }
 
 #ifndef _WIN32

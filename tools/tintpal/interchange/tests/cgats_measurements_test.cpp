@@ -70,9 +70,9 @@ TEST(CgatsMeasurements, ReadsFieldsByNameInAnyOrderQuotedOrNot) {
 TEST(CgatsMeasurements, KeepsEveryRowAndNamesAnUnusableValue) {
     const std::string file =
         "CGATS.17\nBEGIN_DATA_FORMAT\nSAMPLE_NAME LAB_L LAB_A LAB_B\nEND_DATA_FORMAT\nBEGIN_DATA\n"
-        "one 50 0 0\ntwo n/a 0 0\nthree 50 \"\" 0\nfour 50 0 1e999\nfive 40 1 2\nEND_DATA\n";
+        "one 50 0 0\ntwo n/a 0 0\nthree 50 \"\" 0\nfour 50 0 1e999\nfive 40 +1 2\nsix 40 +-1 2\nEND_DATA\n";
     const MeasurementFile read = ReadMeasurements(file, "m.txt");
-    ASSERT_EQ(read.samples.size(), 5u);
+    ASSERT_EQ(read.samples.size(), 6u);
     EXPECT_TRUE(read.samples[0].lab);
     EXPECT_FALSE(read.samples[1].lab);
     EXPECT_EQ(read.samples[1].unusable, "LAB_L is \"n/a\", not a number");
@@ -80,6 +80,7 @@ TEST(CgatsMeasurements, KeepsEveryRowAndNamesAnUnusableValue) {
     EXPECT_EQ(read.samples[3].unusable, "LAB_B is \"1e999\", not a number");
     EXPECT_EQ(read.samples[3].line, 9);
     ExpectLab(read.samples[4], 40, 1, 2);
+    EXPECT_EQ(read.samples[5].unusable, "LAB_A is \"+-1\", not a number");
 }
 
 TEST(CgatsMeasurements, RefusesWhatIsNotCgatsWithItsLine) {
@@ -147,6 +148,11 @@ TEST(CgatsMeasurements, TurnsXyzIntoLabD50UnderItsWhite) {
                              "white 95.047 100 108.883\nEND_DATA\n",
                          "m.txt");
     ExpectLab(d65.samples.at(0), 100, 0, 0, 1e-3);
+    // A display's absolute XYZ (cd/m²) is relative to no white.
+    const MeasurementFile absolute = ReadMeasurements(
+        "CTI3\nNORMALIZED_TO_Y_100 \"NO\"\n" + format + "1 35.7 40.2 53.9\nEND_DATA\n", "m.ti3");
+    EXPECT_EQ(absolute.samples.at(0).unusable,
+              "its XYZ is absolute (NORMALIZED_TO_Y_100 is NO), not relative to a white");
     ASSERT_EQ(d65.notes.size(), 1u);
     EXPECT_EQ(d65.notes[0],
               "1 sample has XYZ (Y = 100 for the white of ILLUMINANT_WHITE_POINT_XYZ), turned into CIELAB "
@@ -268,19 +274,22 @@ TEST(CgatsWriter, WritesWhatTheReaderReadsBack) {
     table.fields = {"SAMPLE_ID", "SAMPLE_NAME", "LAB_L", "LAB_A", "LAB_B"};
     table.rows = {{"1", "Red 12", "50.5", "-3", "7"},
                   {"2", "", "1", "2", "3"},
-                  {"3", "two\r\nlines #x", "0", "0", "0"}};
+                  {"3", "two\r\nlines #x", "0", "0", "0"},
+                  {"END_DATA", "", "0", "0", "0"}};
     const std::string text = WriteCgats(table);
     EXPECT_EQ(text,
               "CGATS.17\nORIGINATOR \"tintpal\"\nKEYWORD \"TINTPAL_PALETTE\"\nTINTPAL_PALETTE \"my "
               "\"\"best\"\".pal\"\n"
               "KEYWORD \"COUNT\"\nCOUNT 3\nNUMBER_OF_FIELDS 5\nBEGIN_DATA_FORMAT\n"
-              "SAMPLE_ID SAMPLE_NAME LAB_L LAB_A LAB_B\nEND_DATA_FORMAT\nNUMBER_OF_SETS 3\nBEGIN_DATA\n"
-              "1 \"Red 12\" 50.5 -3 7\n2 \"\" 1 2 3\n3 \"two  lines #x\" 0 0 0\nEND_DATA\n");
+              "SAMPLE_ID SAMPLE_NAME LAB_L LAB_A LAB_B\nEND_DATA_FORMAT\nNUMBER_OF_SETS 4\nBEGIN_DATA\n"
+              "1 \"Red 12\" 50.5 -3 7\n2 \"\" 1 2 3\n3 \"two  lines #x\" 0 0 0\n\"END_DATA\" \"\" 0 0 "
+              "0\nEND_DATA\n");
     const MeasurementFile read = ReadMeasurements(text, "ours.txt");
     ASSERT_EQ(read.keywords.size(), 3u);
     EXPECT_EQ(read.keywords[1].second, "my \"best\".pal");
-    ASSERT_EQ(read.samples.size(), 3u);
+    ASSERT_EQ(read.samples.size(), 4u);
     EXPECT_EQ(read.samples[0].sampleName, "Red 12");
+    EXPECT_EQ(read.samples[3].sampleId, "END_DATA");
     EXPECT_EQ(read.samples[2].sampleName, "two  lines #x");
     ExpectLab(read.samples[0], 50.5, -3, 7);
 }

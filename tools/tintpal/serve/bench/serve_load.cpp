@@ -3,7 +3,17 @@
 // answer must be a success, and the file saved last must hold each client's
 // last edit of each of its records. Prints requests per second and the
 // median and 99th-percentile latencies.
+//
+// Then, in the same run, one kept-alive connection asks a window of 100
+// records and the style sheet again and again, of our server and of a bare
+// cpp-httplib server that answers a body of the same size: the ratio of
+// the two is the cost of our server's own work. Last, 200 slow or idle
+// connections are opened and a request of the page is timed.
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -65,9 +75,12 @@ std::string MakePalette(const tool::ScratchFolder& scratch) {
 
 void RunClient(int port, const std::string& token, int client, ClientResult& result) {
     httplib::Client http("127.0.0.1", port);
-    const httplib::Headers reading = {{"Cookie", "tintpal_token=" + token}};
+    const httplib::Headers reading = {{"X-Tintpal-Token", token}};
     const httplib::Headers writing = {{"X-Tintpal-Token", token}};
     std::mt19937 random(static_cast<unsigned>(client) * 7919u + 1);
+    // The latest revision the client has seen: its edits are drawn from it,
+    // and only the client itself edits its records.
+    long long revision = 0;
     for (int n = 0; n < kRequestsPerClient; ++n) {
         const int kind = static_cast<int>(random() % 100);
         const auto start = std::chrono::steady_clock::now();
@@ -94,9 +107,11 @@ void RunClient(int port, const std::string& token, int client, ClientResult& res
             sent = edit;
             owned = static_cast<int>(random() % kRecordsPerClient);
             rgb = {static_cast<int>(random() % 256), static_cast<int>(random() % 256), client};
-            const int index = client * kRecordsPerClient + owned;
-            return http.Patch(("/api/records/" + std::to_string(index)).c_str(), writing,
-                              nlohmann::json{{"rgb", rgb}}.dump(), "application/json");
+            // Ids count from 1 in the file's order; no record is inserted.
+            const int id = client * kRecordsPerClient + owned + 1;
+            return http.Patch(("/api/records/" + std::to_string(id)).c_str(), writing,
+                              nlohmann::json{{"revision", revision}, {"rgb", rgb}}.dump(),
+                              "application/json");
         };
         const httplib::Result answer = send();
         const double ms =
@@ -111,6 +126,9 @@ void RunClient(int port, const std::string& token, int client, ClientResult& res
             continue;
         }
         if (owned >= 0) result.lastRgb[static_cast<size_t>(owned)] = rgb;
+        const nlohmann::json body = nlohmann::json::parse(answer->body, nullptr, false);
+        if (body.is_object() && body.contains("revision") && body["revision"].is_number_integer())
+            revision = std::max(revision, body["revision"].get<long long>());
     }
     // The client's last edits saved.
     httplib::Result saved = http.Post("/api/save", writing, "{}", "application/json");
@@ -123,6 +141,102 @@ void RunClient(int port, const std::string& token, int client, ClientResult& res
 double Percentile(std::vector<double> values, double fraction) {
     std::sort(values.begin(), values.end());
     return values[static_cast<size_t>(fraction * static_cast<double>(values.size() - 1))];
+}
+
+const int kKeptAliveRequests = 2000;
+
+// The median latency in ms of `path` asked again and again on one
+// kept-alive connection; the body's size in `size`. Negative when a request
+// failed.
+double KeptAliveMedianMs(int port, const std::string& path, const httplib::Headers& headers, size_t& size) {
+    httplib::Client http("127.0.0.1", port);
+    http.set_keep_alive(true);
+    std::vector<double> latencies;
+    for (int n = 0; n < kKeptAliveRequests; ++n) {
+        const auto start = std::chrono::steady_clock::now();
+        const httplib::Result answer = http.Get(path.c_str(), headers);
+        latencies.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        if (!answer || answer->status != 200) return -1;
+        size = answer->body.size();
+    }
+    return Percentile(latencies, 0.5);
+}
+
+// A bare cpp-httplib server that answers every GET with `size` bytes, its
+// option of no delay set before it binds.
+class BareServer {
+public:
+    explicit BareServer(size_t size) : body_(size, 'x') {
+        server_.set_tcp_nodelay(true);
+        server_.Get(".*", [this](const httplib::Request&, httplib::Response& response) {
+            response.set_content(body_, "application/json");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        serving_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::yield();
+    }
+    ~BareServer() {
+        server_.stop();
+        serving_.join();
+    }
+    int Port() const { return port_; }
+
+private:
+    std::string body_;
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread serving_;
+};
+
+// Ours against the bare server on one kept-alive connection.
+bool CompareWithBare(int port, const httplib::Headers& headers, const char* what, const std::string& path) {
+    size_t size = 0, bareSize = 0;
+    const double ours = KeptAliveMedianMs(port, path, headers, size);
+    BareServer bare(size);
+    const double theirs = KeptAliveMedianMs(bare.Port(), "/", {}, bareSize);
+    if (ours < 0 || theirs < 0 || bareSize != size) {
+        std::printf("%s: a request failed\n", what);
+        return false;
+    }
+    std::printf(
+        "%-26s %7zu bytes on one kept-alive connection: ours %.3f ms (%.0f/s), bare cpp-httplib %.3f ms "
+        "(%.0f/s): %.1fx\n",
+        what, size, ours, 1000 / ours, theirs, 1000 / theirs, ours / theirs);
+    return true;
+}
+
+int Connect(int port) {
+    const int connection = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connect(connection, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    return connection;
+}
+
+// 100 idle connections and 100 that never end their request's head, then
+// the page's summary on a new connection.
+bool PageBesideSlowClients(int port, const httplib::Headers& headers) {
+    std::vector<int> held;
+    const std::string head = "GET /api/palette HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n";
+    for (int i = 0; i < 100; ++i) {
+        held.push_back(Connect(port));
+        held.push_back(Connect(port));
+        send(held.back(), head.data(), head.size(), MSG_NOSIGNAL);
+    }
+    httplib::Client http("127.0.0.1", port);
+    http.set_read_timeout(15);
+    const auto start = std::chrono::steady_clock::now();
+    const httplib::Result answer = http.Get("/api/palette", headers);
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    for (int connection : held) close(connection);
+    const bool answered = answer && answer->status == 200;
+    std::printf("beside 200 slow or idle connections: the page's summary %s in %.1f ms\n",
+                answered ? "answered" : "NOT answered", ms);
+    return answered;
 }
 
 }  // namespace
@@ -142,6 +256,11 @@ int main() {
                              std::ref(results[static_cast<size_t>(c)]));
     for (std::thread& client : clients) client.join();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const httplib::Headers token = {{"X-Tintpal-Token", server.Token()}};
+    bool kept =
+        CompareWithBare(server.Port(), token, "window of 100 records", "/api/records?limit=100&offset=5000");
+    kept = CompareWithBare(server.Port(), {}, "the style sheet", "/app.css") && kept;
+    kept = PageBesideSlowClients(server.Port(), token) && kept;
     server.Stop();
     serving.join();
 
@@ -180,5 +299,5 @@ int main() {
     }
     std::printf("failed requests: %d, saved edits lost: %d, records in the file: %d of %d\n", failures, lost,
                 saved.GetSize(), kRecords);
-    return failures == 0 && lost == 0 && saved.GetSize() == kRecords ? 0 : 1;
+    return kept && failures == 0 && lost == 0 && saved.GetSize() == kRecords ? 0 : 1;
 }

@@ -25,9 +25,7 @@ const TOKEN_KEY = 'tintpal-token', SESSION_KEY = 'tintpal-session';
 const fragment = new URLSearchParams(location.hash.slice(1));
 if (fragment.has('token')) sessionStorage.setItem(TOKEN_KEY, fragment.get('token'));
 if (fragment.has('token')) history.replaceState(null, '', location.pathname + location.search);
-// Servers that wrote the token into the page itself.
-const tokenInPage = (document.querySelector('meta[name="tintpal-token"]') || {}).content;
-const token = sessionStorage.getItem(TOKEN_KEY) || (tokenInPage && !tokenInPage.startsWith('@') ? tokenInPage : '');
+const token = sessionStorage.getItem(TOKEN_KEY) || '';
 
 // Each tab is a session of its own, with its own undo; a reload keeps it.
 function sessionId() {

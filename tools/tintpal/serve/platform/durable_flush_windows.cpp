@@ -14,4 +14,6 @@ bool FlushToDisk(std::FILE* stream) {
     return false;
 }
 
+bool FlushFolderToDisk(const std::string&) { return true; }
+
 }  // namespace platform

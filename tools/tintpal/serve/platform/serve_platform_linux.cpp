@@ -1,6 +1,10 @@
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/random.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,5 +66,41 @@ void StopRequests::Wait() {
 }
 
 void StopRequests::Request() { kill(getpid(), SIGTERM); }
+
+namespace {
+
+SocketWait WaitFor(Socket socket, short events, int milliseconds) {
+    pollfd watched = {socket, events, 0};
+    const int ready = poll(&watched, 1, milliseconds);
+    if (ready < 0) return errno == EINTR ? SocketWait::timeout : SocketWait::failed;
+    return ready == 0 ? SocketWait::timeout : SocketWait::ready;
+}
+
+}  // namespace
+
+SocketWait WaitToRead(Socket socket, int milliseconds) { return WaitFor(socket, POLLIN, milliseconds); }
+
+SocketWait WaitToWrite(Socket socket, int milliseconds) { return WaitFor(socket, POLLOUT, milliseconds); }
+
+long ReceiveSome(Socket socket, char* bytes, size_t count) { return recv(socket, bytes, count, 0); }
+
+// MSG_NOSIGNAL: a peer gone is a failed write, not a SIGPIPE.
+long SendSome(Socket socket, const char* bytes, size_t count) {
+    return send(socket, bytes, count, MSG_NOSIGNAL);
+}
+
+void SendAtOnce(Socket socket) {
+    int yes = 1;
+    setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+}
+
+void EndReceiving(Socket socket) { shutdown(socket, SHUT_RD); }
+
+void EndSending(Socket socket) { shutdown(socket, SHUT_WR); }
+
+void CloseSocket(Socket socket) {
+    shutdown(socket, SHUT_RDWR);
+    close(socket);
+}
 
 }  // namespace platform

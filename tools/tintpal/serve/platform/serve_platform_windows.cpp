@@ -1,6 +1,8 @@
 // The web page server's system calls on Windows: BCryptGenRandom for the
 // token, ShellExecuteW for the browser, a console control handler for the
-// requests to stop.
+// requests to stop, Winsock for the connections.
+#include <winsock2.h>
+// After winsock2.h, which must come before it.
 #include <windows.h>
 // After windows.h, which declares the types these use.
 #include <bcrypt.h>
@@ -103,5 +105,43 @@ StopRequests::~StopRequests() {
 void StopRequests::Wait() { WaitForSingleObject(state_->stopped.get(), INFINITE); }
 
 void StopRequests::Request() { SetEvent(state_->stopped.get()); }
+
+namespace {
+
+SocketWait WaitFor(Socket socket, short events, int milliseconds) {
+    WSAPOLLFD watched = {};
+    watched.fd = socket;
+    watched.events = events;
+    const int ready = WSAPoll(&watched, 1, milliseconds);
+    if (ready < 0) return SocketWait::failed;
+    return ready == 0 ? SocketWait::timeout : SocketWait::ready;
+}
+
+// Winsock moves at most INT_MAX bytes a call.
+int Part(size_t count) { return count > INT_MAX ? INT_MAX : static_cast<int>(count); }
+
+}  // namespace
+
+SocketWait WaitToRead(Socket socket, int milliseconds) { return WaitFor(socket, POLLRDNORM, milliseconds); }
+
+SocketWait WaitToWrite(Socket socket, int milliseconds) { return WaitFor(socket, POLLWRNORM, milliseconds); }
+
+long ReceiveSome(Socket socket, char* bytes, size_t count) { return recv(socket, bytes, Part(count), 0); }
+
+long SendSome(Socket socket, const char* bytes, size_t count) { return send(socket, bytes, Part(count), 0); }
+
+void SendAtOnce(Socket socket) {
+    BOOL yes = TRUE;
+    setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&yes), sizeof yes);
+}
+
+void EndReceiving(Socket socket) { shutdown(socket, SD_RECEIVE); }
+
+void EndSending(Socket socket) { shutdown(socket, SD_SEND); }
+
+void CloseSocket(Socket socket) {
+    shutdown(socket, SD_BOTH);
+    closesocket(socket);
+}
 
 }  // namespace platform

@@ -1,23 +1,34 @@
 // The API of tintpal serve, asked as the page asks it and as other pages
 // and programs might: every refusal, edits and their undoing, the colour
 // question over unsaved edits, saving (and refusing to), downloads.
+#include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "edit_journal.h"
 #include "failure.h"
 #include "palette_server.h"
 #include "palette_session.h"
+#include "served_connections.h"
 #include "testsupport/child_process.h"
 #include "testsupport/temp_dir.h"
 #include "tintpal.h"
@@ -67,8 +78,8 @@ protected:
         server_.reset();
     }
 
-    httplib::Headers Reading() const { return {{"Cookie", "tintpal_token=" + server_->Token()}}; }
-    httplib::Headers Writing() const { return {{"X-Tintpal-Token", server_->Token()}}; }
+    httplib::Headers Reading() const { return {{"X-Tintpal-Token", server_->Token()}}; }
+    httplib::Headers Writing() const { return Reading(); }
 
     httplib::Result Get(const std::string& path) { return client_->Get(path.c_str(), Reading()); }
     httplib::Result Send(const std::string& method, const std::string& path, const Json& body) {
@@ -111,37 +122,53 @@ protected:
 struct RefusalCase {
     const char* what;
     std::string method, path;
-    // Which token goes where: none, the cookie, the header, or a wrong one.
-    enum { none, cookie, header, wrongCookie, wrongHeader } token;
+    // Which token goes where: none, the header, a wrong one, or only a
+    // cookie, which the server never reads.
+    enum { none, header, wrongHeader, cookieOnly } token;
     std::string contentType, body;
     std::string host;  // "" for the server's own
     int status;
     const char* errorMentions;
+    std::string origin = "";  // none sent when ""
+    std::string reason = "";  // not looked at when ""
+    std::string encoding = "";
 };
 
 TEST_F(ServeApi, RefusesWhatItMustAndNamesWhy) {
     const std::string large(1 << 20 | 1, 'x');
     const RefusalCase cases[] = {
-        {"no token", "GET", "/api/palette", RefusalCase::none, "", "", "", 401, "token"},
-        {"wrong cookie", "GET", "/api/palette", RefusalCase::wrongCookie, "", "", "", 403, "token"},
-        {"page without token", "GET", "/", RefusalCase::none, "", "", "", 401, "address"},
-        {"wrong token in the address", "GET", "/?token=0123", RefusalCase::none, "", "", "", 403, "token"},
-        {"another host", "GET", "/api/palette", RefusalCase::cookie, "", "", "attacker.example", 403, "Host"},
-        {"no host port", "GET", "/api/palette", RefusalCase::cookie, "", "", "localhost", 403, "Host"},
+        {"no token", "GET", "/api/palette", RefusalCase::none, "", "", "", 401, "token", "", "token"},
+        {"wrong token", "GET", "/api/palette", RefusalCase::wrongHeader, "", "", "", 401, "token", "",
+         "token"},
+        {"the token as a cookie", "GET", "/api/palette", RefusalCase::cookieOnly, "", "", "", 401, "token",
+         "", "token"},
+        {"another host", "GET", "/api/palette", RefusalCase::header, "", "", "attacker.example", 403, "Host",
+         "", "host"},
+        {"no host port", "GET", "/api/palette", RefusalCase::header, "", "", "localhost", 403, "Host"},
+        {"a page of another port", "GET", "/api/palette", RefusalCase::header, "", "", "", 403, "origin",
+         "http://127.0.0.1:1", "origin"},
+        {"a page of another site", "POST", "/api/undo", RefusalCase::header, "application/json", "{}", "",
+         403, "origin", "http://attacker.example", "origin"},
+        {"a page of no origin", "POST", "/api/undo", RefusalCase::header, "application/json", "{}", "", 403,
+         "origin", "null", "origin"},
+        {"a page file of another site", "GET", "/app.js", RefusalCase::none, "", "", "", 403, "origin",
+         "http://attacker.example", "origin"},
         {"form post", "POST", "/api/undo", RefusalCase::header, "application/x-www-form-urlencoded", "a=1",
          "", 415, "JSON"},
         {"text post", "POST", "/api/undo", RefusalCase::header, "text/plain", "{}", "", 415, "JSON"},
-        {"write with the cookie only", "POST", "/api/undo", RefusalCase::cookie, "application/json", "{}", "",
-         401, "X-Tintpal-Token"},
+        {"compressed body", "POST", "/api/undo", RefusalCase::header, "application/json", "{}", "", 415,
+         "uncompressed", "", "encoding", "gzip"},
+        {"write without a token", "POST", "/api/undo", RefusalCase::none, "application/json", "{}", "", 401,
+         "X-Tintpal-Token", "", "token"},
         {"write with a wrong token", "POST", "/api/undo", RefusalCase::wrongHeader, "application/json", "{}",
-         "", 403, "token"},
+         "", 401, "token", "", "token"},
         {"body too large", "POST", "/api/ask", RefusalCase::header, "application/json", large, "", 413,
          "1 MiB"},
-        {"nothing there", "GET", "/api/nothing", RefusalCase::cookie, "", "", "", 404, "/api/nothing"},
-        {"no such record", "GET", "/api/records/302", RefusalCase::cookie, "", "", "", 404, "302"},
+        {"nothing there", "GET", "/api/nothing", RefusalCase::header, "", "", "", 404, "/api/nothing"},
+        {"no such record", "GET", "/api/records/302", RefusalCase::header, "", "", "", 404, "302"},
         {"body not JSON", "POST", "/api/ask", RefusalCase::header, "application/json", "{", "", 400, "JSON"},
-        {"bad filter", "GET", "/api/records?printer=256", RefusalCase::cookie, "", "", "", 400, "printer"},
-        {"bad offset", "GET", "/api/records?offset=-1", RefusalCase::cookie, "", "", "", 400, "offset"},
+        {"bad filter", "GET", "/api/records?printer=256", RefusalCase::header, "", "", "", 400, "printer"},
+        {"bad offset", "GET", "/api/records?offset=-1", RefusalCase::header, "", "", "", 400, "offset"},
         {"rgb out of range", "PATCH", "/api/records/1", RefusalCase::header, "application/json",
          R"({"revision": 0, "rgb": [1, 2, 256]})", "", 400, "rgb"},
         {"rgb too short", "PATCH", "/api/records/1", RefusalCase::header, "application/json",
@@ -169,12 +196,12 @@ TEST_F(ServeApi, RefusesWhatItMustAndNamesWhy) {
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.what);
         httplib::Headers headers;
-        if (c.token == RefusalCase::cookie) headers = Reading();
         if (c.token == RefusalCase::header) headers = Writing();
-        if (c.token == RefusalCase::wrongCookie)
-            headers = {{"Cookie", "tintpal_token=" + std::string(64, 'a')}};
         if (c.token == RefusalCase::wrongHeader) headers = {{"X-Tintpal-Token", std::string(64, 'a')}};
+        if (c.token == RefusalCase::cookieOnly) headers = {{"Cookie", "tintpal_token=" + server_->Token()}};
         if (!c.host.empty()) headers.emplace("Host", c.host);
+        if (!c.origin.empty()) headers.emplace("Origin", c.origin);
+        if (!c.encoding.empty()) headers.emplace("Content-Encoding", c.encoding);
         httplib::Result result = c.method == "GET" ? client_->Get(c.path.c_str(), headers)
                                  : c.method == "PATCH"
                                      ? client_->Patch(c.path.c_str(), headers, c.body, c.contentType.c_str())
@@ -185,6 +212,9 @@ TEST_F(ServeApi, RefusesWhatItMustAndNamesWhy) {
         Json body = Json::parse(result->body, nullptr, false);
         ASSERT_TRUE(body.is_object() && body.contains("error")) << result->body;
         EXPECT_NE(body["error"].get<std::string>().find(c.errorMentions), std::string::npos) << body["error"];
+        if (!c.reason.empty()) {
+            EXPECT_EQ(body.value("reason", ""), c.reason);
+        }
         EXPECT_NE(result->get_header_value("Content-Security-Policy").find("default-src 'self'"),
                   std::string::npos);
         EXPECT_EQ(result->get_header_value_count("Content-Security-Policy"), 1u);
@@ -194,30 +224,47 @@ TEST_F(ServeApi, RefusesWhatItMustAndNamesWhy) {
     EXPECT_EQ(ReadFileBytes(path_), before);
 }
 
-TEST_F(ServeApi, FirstLoadMovesTheTokenIntoAStrictCookie) {
-    httplib::Result first = client_->Get(("/?token=" + server_->Token()).c_str());
-    ASSERT_TRUE(first);
-    EXPECT_EQ(first->status, 303);
-    EXPECT_EQ(first->get_header_value("Location"), "/");
-    const std::string cookie = first->get_header_value("Set-Cookie");
-    EXPECT_EQ(cookie, "tintpal_token=" + server_->Token() + "; Path=/; HttpOnly; SameSite=Strict");
-
-    for (const char* path : {"/", "/app.js", "/app.css"}) {
-        SCOPED_TRACE(path);
-        httplib::Result page = Get(path);
+TEST_F(ServeApi, PageFilesCarryNoTokenAndNoCookieIsEverSet) {
+    EXPECT_EQ(server_->Url(), "http://" + host_ + "/#token=" + server_->Token());
+    const struct {
+        const char* path;
+        const char* contentType;
+    } files[] = {{"/", "text/html"},
+                 {"/app.js", "text/javascript"},
+                 {"/app.css", "text/css"},
+                 {"/favicon.svg", "image/svg+xml"}};
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.path);
+        httplib::Result page = client_->Get(file.path);
         ASSERT_TRUE(page);
         EXPECT_EQ(page->status, 200);
+        EXPECT_EQ(page->get_header_value("Content-Type").rfind(file.contentType, 0), 0u);
+        EXPECT_FALSE(page->has_header("Set-Cookie"));
+        EXPECT_EQ(page->body.find(server_->Token()), std::string::npos);
+        EXPECT_EQ(page->body.find("Harbour Red"), std::string::npos);
         EXPECT_NE(page->get_header_value("Content-Security-Policy").find("script-src 'self'"),
                   std::string::npos);
         EXPECT_EQ(page->body.find("<script>"), std::string::npos);
     }
-    // The page carries the token for its script's writes.
-    EXPECT_NE(Get("/")->body.find("content=\"" + server_->Token() + "\""), std::string::npos);
-    httplib::Result local =
-        client_->Get("/api/palette", {{"Cookie", "tintpal_token=" + server_->Token()},
-                                      {"Host", "localhost:" + std::to_string(server_->Port())}});
-    ASSERT_TRUE(local);
-    EXPECT_EQ(local->status, 200);
+    // The page's own origin, under either name of the server, and the token.
+    for (const std::string name : {"127.0.0.1", "localhost"}) {
+        SCOPED_TRACE(name);
+        const std::string host = name + ":" + std::to_string(server_->Port());
+        httplib::Result own = client_->Get(
+            "/api/palette",
+            {{"X-Tintpal-Token", server_->Token()}, {"Host", host}, {"Origin", "http://" + host}});
+        ASSERT_TRUE(own);
+        EXPECT_EQ(own->status, 200) << own->body;
+        EXPECT_FALSE(own->has_header("Set-Cookie"));
+    }
+    // A second server has its own token, which opens nothing of the first.
+    tool::ServeOptions options;
+    options.path = path_;
+    tool::PaletteServer second(options);
+    EXPECT_NE(second.Token(), server_->Token());
+    httplib::Result crossed = client_->Get("/api/palette", {{"X-Tintpal-Token", second.Token()}});
+    ASSERT_TRUE(crossed);
+    EXPECT_EQ(crossed->status, 401);
 }
 
 TEST_F(ServeApi, SummaryGroupsAndProblemsAreThoseOfInfo) {
@@ -409,13 +456,335 @@ TEST_F(ServeApi, DownloadsAreTheToolsOwnFiles) {
     EXPECT_EQ(pdf->get_header_value("Content-Type"), "application/pdf");
 }
 
+// --- the connections: stops, slow and idle clients, chunked bodies, --open
+
+extern "C" char** environ;
+
+// A connection of the test's own, byte by byte, as no well-behaved client
+// would make it.
+class RawConnection {
+public:
+    explicit RawConnection(int port) : socket_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~RawConnection() { close(socket_); }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    bool Connected() const { return connected_; }
+
+    bool Send(const std::string& bytes) {
+        for (size_t at = 0; at < bytes.size();) {
+            const ssize_t sent = send(socket_, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
+            if (sent <= 0) return false;
+            at += static_cast<size_t>(sent);
+        }
+        return true;
+    }
+
+    // One answer, its head and the body its Content-Length gives; "" when
+    // the connection ends first or nothing comes within `seconds`.
+    std::string Answer(int seconds) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        std::string got;
+        for (;;) {
+            const size_t head = got.find("\r\n\r\n");
+            if (head != std::string::npos) {
+                std::smatch length;
+                const std::string header = got.substr(0, head);
+                const size_t body = std::regex_search(header, length, std::regex("Content-Length: (\\d+)"))
+                                        ? std::stoul(length[1].str())
+                                        : 0;
+                if (got.size() >= head + 4 + body) return got.substr(0, head + 4 + body);
+            }
+            pollfd watched = {socket_, POLLIN, 0};
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                until - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || poll(&watched, 1, static_cast<int>(left.count())) <= 0) return "";
+            char bytes[65536];
+            const ssize_t read = recv(socket_, bytes, sizeof bytes, 0);
+            if (read <= 0) return "";
+            got.append(bytes, static_cast<size_t>(read));
+        }
+    }
+
+    // The server has closed its end (after an answer, perhaps, which is
+    // read and dropped).
+    bool ClosedByServer() {
+        char bytes[4096];
+        for (;;) {
+            const ssize_t got = recv(socket_, bytes, sizeof bytes, MSG_DONTWAIT);
+            if (got > 0) continue;
+            return got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+        }
+    }
+
+private:
+    int socket_;
+    bool connected_ = false;
+};
+
+class ServeConnections : public ServeApi {
+protected:
+    std::string Request(const std::string& method, const std::string& path, const std::string& body) const {
+        return method + " " + path + " HTTP/1.1\r\nHost: " + host_ +
+               "\r\nX-Tintpal-Token: " + server_->Token() +
+               "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+               "\r\n\r\n" + body;
+    }
+};
+
+TEST_F(ServeConnections, ARequestThatArrivesAfterTheStopIsNeverCarriedOut) {
+    const std::string before = ReadFileBytes(path_);
+    // How much of the save the server has before the stop: none, or half
+    // of its head.
+    for (const double before_stop : {0.0, 0.5}) {
+        SCOPED_TRACE(before_stop);
+        RawConnection connection(server_->Port());
+        ASSERT_TRUE(connection.Connected());
+        // The journal that the last round's stop left is dropped.
+        if (!BodyOf(Get("/api/palette"))["journal"].is_null()) {
+            ASSERT_EQ(Send("POST", "/api/journal/discard", Json::object())->status, 200);
+        }
+        const Json rename = {{"revision", BodyOf(Get("/api/palette"))["revision"]}, {"name", "Kept alive"}};
+        ASSERT_TRUE(connection.Send(Request("PATCH", "/api/records/4", rename.dump())));
+        ASSERT_EQ(connection.Answer(10).rfind("HTTP/1.1 200", 0), 0u);
+        const std::string save = Request("POST", "/api/save", "{}");
+        const size_t split = static_cast<size_t>(static_cast<double>(save.size()) * before_stop);
+        ASSERT_TRUE(connection.Send(save.substr(0, split)));
+        server_->Stop();
+        connection.Send(save.substr(split));  // may find the connection closed
+        EXPECT_EQ(connection.Answer(5), "");
+        serving_.join();
+        server_.reset();
+        EXPECT_EQ(ReadFileBytes(path_), before);
+        Start();
+    }
+}
+
+TEST_F(ServeConnections, SlowAndIdleClientsCannotHoldUpThePage) {
+    // 100 connections that send nothing and 100 that send a header line
+    // now and then and never end their request.
+    std::vector<std::unique_ptr<RawConnection>> idle, slow;
+    const std::string head = "GET /api/palette HTTP/1.1\r\nHost: " + host_ + "\r\n";
+    for (int i = 0; i < 100; ++i) {
+        idle.emplace_back(new RawConnection(server_->Port()));
+        slow.emplace_back(new RawConnection(server_->Port()));
+        ASSERT_TRUE(idle.back()->Connected() && slow.back()->Connected());
+        slow.back()->Send(head);
+    }
+    std::atomic<bool> done{false};
+    std::thread dripping([&] {
+        while (!done) {
+            for (auto& connection : slow) connection->Send("X-Slow: 1\r\n");
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
+    });
+    // The bound is generous: the page's request takes milliseconds, and
+    // took 15 s when slow clients held every worker.
+    httplib::Client page("127.0.0.1", server_->Port());
+    page.set_connection_timeout(5);
+    page.set_read_timeout(5);
+    const auto start = std::chrono::steady_clock::now();
+    httplib::Result answer = page.Get("/api/palette", Reading());
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_TRUE(answer) << httplib::to_string(answer.error()) << " after " << seconds << " s";
+    EXPECT_EQ(answer->status, 200);
+    // One client keeps no more connections than it may: the longest waiting
+    // went.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    int open = 0;
+    for (auto* group : {&idle, &slow})
+        for (auto& connection : *group) open += connection->ClosedByServer() ? 0 : 1;
+    EXPECT_LE(open, tool::ConnectionLimits().mostPerClient);
+    done = true;
+    dripping.join();
+}
+
+// A body sent in chunks, `size` bytes of them.
+std::string Chunked(const std::string& body, size_t size) {
+    std::string chunked;
+    char length[32];
+    for (size_t at = 0; at < body.size(); at += size) {
+        const std::string part = body.substr(at, size);
+        std::snprintf(length, sizeof length, "%zx\r\n", part.size());
+        chunked += length + part + "\r\n";
+    }
+    return chunked + "0\r\n\r\n";
+}
+
+TEST_F(ServeConnections, AChunkedBodyIsHeldToTheLimitToo) {
+    const std::string question = R"({"colour": "1,2,3"})";
+    const struct {
+        const char* what;
+        std::string body;
+        const char* answer;
+        const char* mentions;
+    } cases[] = {
+        {"a question in two chunks", Chunked(question, 10), "HTTP/1.1 200", "lookup"},
+        {"a body beyond 1 MiB", Chunked(question + std::string((1 << 20) + (64 << 10), ' '), 60000),
+         "HTTP/1.1 413", "1 MiB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RawConnection connection(server_->Port());
+        ASSERT_TRUE(connection.Connected());
+        connection.Send("POST /api/ask HTTP/1.1\r\nHost: " + host_ +
+                        "\r\nX-Tintpal-Token: " + server_->Token() +
+                        "\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n" + c.body);
+        const std::string answer = connection.Answer(10);
+        EXPECT_EQ(answer.rfind(c.answer, 0), 0u) << answer.substr(0, 200);
+        EXPECT_NE(answer.find(c.mentions), std::string::npos) << answer.substr(0, 400);
+    }
+}
+
+// `tintpal serve` as a child process, with its environment changed.
+class ServeProcess {
+public:
+    ServeProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& changes,
+                 const std::string& errors) {
+        std::vector<std::string> environment = changes;
+        for (char** entry = environ; *entry; ++entry) {
+            const std::string variable = *entry;
+            bool changed = false;
+            for (const std::string& change : changes)
+                changed = changed ||
+                          variable.compare(0, change.find('=') + 1, change, 0, change.find('=') + 1) == 0;
+            if (!changed) environment.push_back(variable);
+        }
+        std::vector<std::string> command = {ToolPath()};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv, envp;
+        for (std::string& argument : command) argv.push_back(&argument[0]);
+        for (std::string& variable : environment) envp.push_back(&variable[0]);
+        argv.push_back(nullptr);
+        envp.push_back(nullptr);
+        int out[2];
+        if (pipe(out) != 0) return;
+        output_ = out[0];
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (posix_spawn(&child_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) child_ = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+    }
+    ~ServeProcess() {
+        if (child_ > 0) Terminate(SIGKILL);
+        if (output_ >= 0) close(output_);
+    }
+    ServeProcess(const ServeProcess&) = delete;
+    ServeProcess& operator=(const ServeProcess&) = delete;
+
+    // The first line of standard output; "" when none comes within 30 s.
+    std::string FirstLine() {
+        std::string line;
+        char byte;
+        while (line.empty() || line.back() != '\n') {
+            pollfd watched = {output_, POLLIN, 0};
+            if (poll(&watched, 1, 30000) <= 0 || read(output_, &byte, 1) != 1) return "";
+            line += byte;
+        }
+        return line.substr(0, line.size() - 1);
+    }
+
+    // Sends the signal and waits: the exit code, or -1 when it did not exit.
+    int Terminate(int signal = SIGTERM) {
+        kill(child_, signal);
+        int status = 0;
+        const pid_t ended = waitpid(child_, &status, 0);
+        child_ = 0;
+        return ended > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t child_ = 0;
+    int output_ = -1;
+};
+
+// Waits up to 10 s for a file to appear.
+bool Appears(const std::string& path) {
+    for (int tries = 0; tries < 100 && !FileExists(path); ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return FileExists(path);
+}
+
+TEST_F(ServeConnections, OpenHandsTheBrowserAFileOfTheUsersOwnAndNoSecret) {
+    Stop();
+    // A browser that writes down what it was given.
+    const std::string bin = dir_.File("bin");
+    std::filesystem::create_directory(bin);
+    const std::string browser = bin + "/xdg-open";
+    WriteFileBytes(browser,
+                   "#!/bin/sh\nstat -c %a \"$(dirname \"$1\")\" > \"$0.mode\"\ncp \"$1\" \"$0.page\"\n"
+                   "printf '%s' \"$*\" > \"$0.arguments\"\n");
+    std::filesystem::permissions(browser, std::filesystem::perms::owner_all);
+    ServeProcess served({"serve", path_, "--open"}, {"PATH=" + bin + ":" + std::getenv("PATH")},
+                        dir_.File("errors.txt"));
+    std::smatch printed;
+    const std::string line = served.FirstLine();
+    ASSERT_TRUE(std::regex_match(
+        line, printed, std::regex("Serving .+ at (http://127\\.0\\.0\\.1:\\d+/#token=([0-9a-f]{64}))")))
+        << line;
+    ASSERT_TRUE(Appears(browser + ".arguments")) << ReadFileBytes(dir_.File("errors.txt"));
+    const std::string given = ReadFileBytes(browser + ".arguments");
+    EXPECT_EQ(given.find(printed[2].str()), std::string::npos) << given;
+    EXPECT_NE(ReadFileBytes(browser + ".page").find("url=" + printed[1].str() + "\""), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(browser + ".mode"), "700\n");
+    EXPECT_TRUE(FileExists(given));
+    EXPECT_EQ(served.Terminate(), 0);
+    EXPECT_FALSE(FileExists(given));
+}
+
+TEST_F(ServeConnections, StartRemovesOnlyWhatKilledRunsLeft) {
+    Stop();
+    // A process id that no process has now.
+    pid_t ended = fork();
+    if (ended == 0) _exit(0);
+    waitpid(ended, nullptr, 0);
+    const std::string dead = std::to_string(ended), alive = std::to_string(getpid());
+    const std::string temporary = dir_.File("tmp");
+    std::filesystem::create_directory(temporary);
+    const struct {
+        std::string path;
+        bool removed;
+    } files[] = {
+        {path_ + ".tintpal-" + dead + ".Ab12Cd", true},
+        {path_ + ".tintpal-journal.tintpal-" + dead + ".Qw12Er", true},
+        {path_ + ".tintpal-" + alive + ".Xy34Zw", false},  // a save being written
+        {path_ + ".backup", false},
+        {path_ + ".tintpal-" + dead + ".Ab12Cd7", false},
+        {dir_.File("other.pal.tintpal-" + dead + ".Ab12Cd"), false},  // another file's
+        {temporary + "/tintpal-" + dead + "-42/half.pal", true},
+        {temporary + "/tintpal-" + alive + "-43/used.pal", false},
+        {temporary + "/tintpal-notes/mine.txt", false},
+    };
+    for (const auto& file : files) {
+        std::filesystem::create_directories(std::filesystem::path(file.path).parent_path());
+        WriteFileBytes(file.path, "partial");
+    }
+    ServeProcess served({"serve", path_}, {"TMPDIR=" + temporary}, dir_.File("errors.txt"));
+    ASSERT_NE(served.FirstLine(), "");
+    EXPECT_EQ(served.Terminate(), 0);
+    for (const auto& file : files) EXPECT_EQ(FileExists(file.path), !file.removed) << file.path;
+    EXPECT_FALSE(FileExists(temporary + "/tintpal-" + dead + "-42"));
+    EXPECT_NE(ReadFileBytes(dir_.File("errors.txt"))
+                  .find("2 temporary file(s) beside " + path_ + ", 1 working folder(s)"),
+              std::string::npos)
+        << ReadFileBytes(dir_.File("errors.txt"));
+}
+
 // Two tabs, each naming itself as the page does, on one server.
 class ServeTabs : public ServeApi {
 protected:
     httplib::Headers TabHeaders(const std::string& tab) const {
-        return {{"X-Tintpal-Token", server_->Token()},
-                {"Cookie", "tintpal_token=" + server_->Token()},
-                {"X-Tintpal-Session", tab}};
+        return {{"X-Tintpal-Token", server_->Token()}, {"X-Tintpal-Session", tab}};
     }
     httplib::Result TabGet(const std::string& tab, const std::string& path) {
         return client_->Get(path.c_str(), TabHeaders(tab));
@@ -528,6 +897,40 @@ TEST_F(ServeTabs, UndoIsPerTabSaysWhatItUndoesAndLeavesOtherTabsEditsAlone) {
     EXPECT_EQ(BodyOf(Get("/api/palette"))["unsaved_edits"], 2);
 }
 
+TEST_F(ServeTabs, AReloadKeepsTheIdsOfTheRecordsItFindsAgain) {
+    const Json zero = RecordAt(0), one = RecordAt(1), two = RecordAt(2), three = RecordAt(3);
+    // Another program deletes record 0, changes the colour of record 2 and
+    // renames record 3.
+    CTintmatchPalette other = OnDisk();
+    other.ElementAt(2).red = static_cast<BYTE>(other[2].red ^ 0xFF);
+    std::strcpy(other.ElementAt(3).name, "Renamed elsewhere");
+    other.RemoveAt(0);
+    std::string path = path_;
+    ASSERT_TRUE(other.Save(&path[0]));
+    ASSERT_EQ(TabSend("A", "POST", "/api/reload", Json::object())->status, 200);
+
+    EXPECT_EQ(TabGet("A", RecordPath(zero))->status, 404);
+    EXPECT_EQ(BodyOf(TabGet("A", RecordPath(one)))["index"], 0);
+    EXPECT_EQ(BodyOf(TabGet("A", RecordPath(two)))["index"], 1);
+    // A record found by its name keeps its id, changed: a view from before
+    // the reload cannot write it. One found byte for byte can.
+    EXPECT_EQ(BodyOf(TabSend("A", "PATCH", RecordPath(two),
+                             {{"revision", two["revision"]}, {"type", 1}}))["reason"],
+              "stale");
+    EXPECT_EQ(TabSend("A", "PATCH", RecordPath(one), {{"revision", one["revision"]}, {"type", 1}})->status,
+              200);
+    // A record that another program renamed is another record.
+    EXPECT_EQ(TabGet("A", RecordPath(three))->status, 404);
+    EXPECT_EQ(RecordAt(2)["name"], "Renamed elsewhere");
+    EXPECT_NE(RecordAt(2)["id"], three["id"]);
+
+    // A save reads the file back: every id stays.
+    const Json renamed = RecordAt(2);
+    ASSERT_EQ(TabSend("A", "POST", "/api/save", Json::object())->status, 200);
+    EXPECT_EQ(BodyOf(TabGet("A", RecordPath(one)))["index"], 0);
+    EXPECT_EQ(RecordAt(2)["id"], renamed["id"]);
+}
+
 TEST_F(ServeTabs, SearchIgnoresTheCaseOfEveryWindows1252Letter) {
     const Json record = RecordAt(6);
     ASSERT_EQ(
@@ -631,15 +1034,22 @@ TEST_F(ServeJournal, EditsSurviveAStopAndAreRestoredAsUnsavedEdits) {
     EXPECT_TRUE(RecordAt(1)["edited"]);
     EXPECT_EQ(RecordAt(300)["name"], "Added");
     EXPECT_EQ(BodyOf(TabGet("A", "/api/changes?since=0"))["changes"].back()["kind"], "restore");
+    // The tab that restored them can undo them, the last first.
+    Json undone = BodyOf(TabSend("A", "POST", "/api/undo", Json::object()));
+    EXPECT_NE(undone["text"].get<std::string>().find("added record 300 \"Added\""), std::string::npos)
+        << undone;
+    EXPECT_EQ(undone["unsaved_edits"], 2);
+    ASSERT_EQ(TabSend("A", "POST", "/api/records", {{"name", "Added"}})->status, 201);
 
-    // Restored, the journal goes on: another stop keeps all four edits.
+    // Restored, the journal goes on: another stop keeps the three, the undo,
+    // the record added again and a rename.
     const Json three = RecordAt(3);
     ASSERT_EQ(TabSend("A", "PATCH", RecordPath(three), {{"revision", three["revision"]}, {"name", "Fourth"}})
                   ->status,
               200);
     Stop();
     Start();
-    EXPECT_EQ(BodyOf(Get("/api/palette"))["journal"]["edits"], 4);
+    EXPECT_EQ(BodyOf(Get("/api/palette"))["journal"]["edits"], 6);
     ASSERT_EQ(TabSend("A", "POST", "/api/journal/restore", Json::object())->status, 200);
     ASSERT_EQ(Send("POST", "/api/save", Json::object())->status, 200);
     EXPECT_FALSE(JournalExists());
@@ -709,6 +1119,12 @@ TEST_F(ServeJournal, ACutOrDamagedJournalGivesBackItsWholeEditsAndNeverFails) {
         {"an edit beyond the records",
          whole.substr(0, ends[1] + 1) + "{\"edit\":\"remove\",\"at\":9999,\"time\":\"t\"}\n", 2},
         {"not a journal", "GIF89a\n" + whole, 0},
+        // Found by fuzzing: a version that no whole number holds.
+        {"a version too large",
+         R"({"tintpal_journal":1e32,"base":0})"
+         "\n\n" +
+             whole.substr(ends[0] + 1),
+         0},
         {"all of it", whole, 3},
     };
     for (const auto& c : cases) {
@@ -732,6 +1148,35 @@ TEST_F(ServeJournal, ACutOrDamagedJournalGivesBackItsWholeEditsAndNeverFails) {
         }
         Stop();
     }
+}
+
+// Every byte of a journal replaced, and every length cut to: read up to
+// what stays whole, replayed on the file's records, and never a failure.
+TEST_F(ServeJournal, AnyDamageToAJournalIsReadWithoutFailing) {
+    MakeThreeEdits();
+    Stop();
+    const std::string whole = ReadFileBytes(JournalPath());
+    const CTintmatchPalette original = OnDisk();
+    size_t read = 0;
+    // Every byte of the header and the edits; of the file's bytes, which
+    // the header counts, one in 97.
+    for (size_t at = 0; at < whole.size(); at += at < 200 || at + 1500 > whole.size() ? 1 : 97) {
+        for (const char byte : {'\n', '\0', '}', '9', '"'}) {
+            std::string damaged = whole;
+            damaged[at] = byte;
+            for (const std::string& bytes : {damaged, whole.substr(0, at)}) {
+                std::optional<tool::LeftJournal> left;
+                ASSERT_NO_THROW(left = tool::JournalOf(bytes)) << at;
+                if (!left) continue;
+                ++read;
+                ASSERT_LE(left->entries.size(), 3u) << at;
+                CTintmatchPalette records(original);
+                EXPECT_LE(tool::ReplayEntries(records, left->entries), left->entries.size());
+            }
+        }
+    }
+    // Damage in the file's bytes leaves the edits whole.
+    EXPECT_GT(read, 1000u);
 }
 
 // A journal that the disk cannot take: the edit is refused, nothing of it
@@ -791,8 +1236,7 @@ TEST_F(ServeJournal, EditsSurviveKill9OfTheServer) {
         std::regex_search(line, parts, std::regex(R"(http://127\.0\.0\.1:(\d+)/[?#]token=([0-9a-f]+))")))
         << line;
     httplib::Client client("127.0.0.1", std::stoi(parts[1].str()));
-    const httplib::Headers headers = {{"X-Tintpal-Token", parts[2].str()},
-                                      {"Cookie", "tintpal_token=" + parts[2].str()}};
+    const httplib::Headers headers = {{"X-Tintpal-Token", parts[2].str()}};
     const Json window = Json::parse(client.Get("/api/records?limit=1&offset=7", headers)->body);
     const std::string target = "/api/records/" + std::to_string(window["records"][0]["id"].get<long long>());
     httplib::Result edited = client.Patch(

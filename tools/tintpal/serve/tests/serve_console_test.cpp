@@ -6,11 +6,16 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <regex>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "launch_page.h"
 #include "testsupport/console_child.h"
 #include "testsupport/loopback_client.h"
 #include "testsupport/own_console.h"
@@ -45,7 +50,7 @@ protected:
         const std::optional<std::string> line = server_->FirstLine(kStartLimit);
         ASSERT_TRUE(line) << "no address printed; standard error: " << server_->Errors();
         std::smatch parts;
-        const std::regex printed("Serving (.+) at http://127\\.0\\.0\\.1:(\\d+)/[?#]token=([0-9a-f]{64})");
+        const std::regex printed("Serving (.+) at http://127\\.0\\.0\\.1:(\\d+)/#token=([0-9a-f]{64})");
         ASSERT_TRUE(std::regex_match(*line, parts, printed)) << *line;
         EXPECT_EQ(parts[1].str(), path);
         port_ = std::stoi(parts[2].str());
@@ -53,8 +58,8 @@ protected:
     }
 
     httplib::Client Client() const { return LoopbackClient(port_, kClientTimeout); }
-    httplib::Headers Reading() const { return {{"Cookie", "tintpal_token=" + token_}}; }
-    httplib::Headers Writing() const { return {{"X-Tintpal-Token", token_}}; }
+    httplib::Headers Reading() const { return {{"X-Tintpal-Token", token_}}; }
+    httplib::Headers Writing() const { return Reading(); }
 
     // Ctrl+C, as a person stops the server, and its exit code.
     std::optional<DWORD> PressCtrlC() {
@@ -71,17 +76,12 @@ protected:
 
 TEST_F(ServeConsole, ServesEditsSavesAndWarnsOfUnsavedEditsOnCtrlC) {
     httplib::Client client = Client();
-    httplib::Result first = client.Get(("/?token=" + token_).c_str());
-    ASSERT_TRUE(first) << httplib::to_string(first.error());
-    EXPECT_EQ(first->status, 303);
-    const std::string cookie = first->get_header_value("Set-Cookie");
-    EXPECT_NE(cookie.find("tintpal_token=" + token_), std::string::npos) << cookie;
-    EXPECT_NE(cookie.find("HttpOnly"), std::string::npos) << cookie;
-    EXPECT_NE(cookie.find("SameSite=Strict"), std::string::npos) << cookie;
-
-    httplib::Result page = client.Get("/", Reading());
-    ASSERT_TRUE(page);
+    // The page's files hold no token and set no cookie.
+    httplib::Result page = client.Get("/");
+    ASSERT_TRUE(page) << httplib::to_string(page.error());
     EXPECT_EQ(page->status, 200);
+    EXPECT_EQ(page->body.find(token_), std::string::npos);
+    EXPECT_FALSE(page->has_header("Set-Cookie"));
     EXPECT_NE(page->get_header_value("Content-Security-Policy").find("script-src 'self'"), std::string::npos);
 
     // The Windows build offers every format and Lab colours; only the PDF
@@ -195,6 +195,95 @@ TEST_F(ServeConsole, StopsQuietlyOnCtrlCWithNothingUnsaved) {
     EXPECT_EQ(server_->Errors(), "");
 }
 
+// --- the connections under Wine: a stop, slow and idle clients, the
+// launch page, what killed runs left
+
+TEST_F(ServeConsole, AKeptAliveRequestAfterCtrlCIsNeverCarriedOut) {
+    httplib::Client client = Client();
+    client.set_keep_alive(true);
+    httplib::Result summary = client.Get("/api/palette", Reading());
+    ASSERT_TRUE(summary);
+    const Json renamed = {{"revision", Json::parse(summary->body)["revision"]}, {"name", "Never Saved"}};
+    httplib::Result edited = client.Patch("/api/records/3", Writing(), renamed.dump(), "application/json");
+    ASSERT_TRUE(edited);
+    ASSERT_EQ(edited->status, 200) << edited->body;
+    const std::string before = ReadFileBytes(path_);
+    EXPECT_TRUE(ConsoleChild::PressCtrlC());
+    // Ctrl+C reaches the server when it will: once it takes no new
+    // connection, it has stopped.
+    for (int tries = 0; tries < 100 && Client().Get("/"); ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    httplib::Result saved = client.Post("/api/save", Writing(), "{}", "application/json");
+    EXPECT_FALSE(saved && saved->status == 200);
+    ASSERT_TRUE(server_->WaitForExit(kStopLimit)) << "the server did not stop on Ctrl+C";
+    EXPECT_EQ(ReadFileBytes(path_), before);
+}
+
+TEST_F(ServeConsole, SlowAndIdleClientsCannotHoldUpThePage) {
+    // 100 connections that send nothing and 100 that never end their
+    // request's head.
+    const std::string head = "GET /api/palette HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port_) + "\r\n";
+    std::vector<SOCKET> sockets;
+    for (int i = 0; i < 200; ++i) {
+        SOCKET connection = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in address = {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<u_short>(port_));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(connect(connection, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        if (i % 2) send(connection, head.data(), static_cast<int>(head.size()), 0);
+        sockets.push_back(connection);
+    }
+    // A generous bound: the request takes milliseconds, and took 15 s when
+    // slow clients held every worker.
+    httplib::Client page = LoopbackClient(port_, std::chrono::seconds(5));
+    httplib::Result answer = page.Get("/api/palette", Reading());
+    for (SOCKET connection : sockets) closesocket(connection);
+    ASSERT_TRUE(answer) << httplib::to_string(answer.error());
+    EXPECT_EQ(answer->status, 200);
+}
+
+TEST(ServeLaunchPage, HoldsTheAddressInAFileOfTheUsersOwnUntilItGoes) {
+    const std::string url = "http://127.0.0.1:5/#token=" + std::string(64, 'a');
+    std::filesystem::path path;
+    {
+        tool::LaunchPage launch(url);
+        EXPECT_EQ(launch.Path().find(std::string(64, 'a')), std::string::npos);
+        path = std::filesystem::u8path(launch.Path());  // the tool's paths are UTF-8
+        std::ifstream file(path, std::ios::binary);
+        const std::string page((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        EXPECT_NE(page.find("url=" + url + "\""), std::string::npos) << page;
+        // In a folder of the user's own temporary folder.
+        EXPECT_EQ(path.parent_path().parent_path(),
+                  (std::filesystem::temp_directory_path() / "x").parent_path());
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(ServeConsole, StartRemovesOnlyWhatKilledRunsLeft) {
+    // No process has the id 4294967292 (Windows' ids are multiples of 4
+    // far below it); this test's process runs.
+    const std::string folder = dir_.Path() + "\\";
+    const std::string alive = std::to_string(GetCurrentProcessId());
+    const struct {
+        std::string name;
+        bool removed;
+    } files[] = {
+        {"tpl-4294967292-AB12.tmp", true},
+        {"tpl-" + alive + "-CD34.tmp", false},
+        {"tpl-4294967292-AB12.tmp.keep", false},
+        {"tplAB12.tmp", false},
+    };
+    for (const auto& file : files) WriteFileBytes(folder + file.name, "partial");
+    ConsoleChild second(ToolCommand({"serve", path_}));
+    ASSERT_TRUE(second.FirstLine(kStartLimit)) << second.Errors();
+    for (const auto& file : files) EXPECT_EQ(FileExists(folder + file.name), !file.removed) << file.name;
+    // Standard error is read as it comes.
+    for (int tries = 0; tries < 100 && second.Errors().find('\n') == std::string::npos; ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_NE(second.Errors().find("1 temporary file(s)"), std::string::npos) << second.Errors();
+}
+
 // A server ended without a word (TerminateProcess, as a closed console or
 // the Task Manager ends it) leaves the journal of its edits beside a palette
 // of any name; the next server offers it and restores it.
@@ -203,15 +292,15 @@ TEST_F(ServeConsole, EditsSurviveTheServerBeingEndedWhateverThePalettesName) {
     const std::string path = dir_.File("Cr\xc3\xa8me \xe8\x89\xb2.pal");
     std::filesystem::copy_file(std::filesystem::u8path(path_), std::filesystem::u8path(path));
     ASSERT_NO_FATAL_FAILURE(StartOn(path));
-    const httplib::Headers both = {{"Cookie", "tintpal_token=" + token_}, {"X-Tintpal-Token", token_}};
+    const httplib::Headers headers = {{"X-Tintpal-Token", token_}};
     httplib::Client client = Client();
-    httplib::Result window = client.Get("/api/records?offset=4&limit=1", both);
+    httplib::Result window = client.Get("/api/records?offset=4&limit=1", headers);
     ASSERT_TRUE(window);
     ASSERT_EQ(window->status, 200) << window->body;
     const Json seen = Json::parse(window->body);
     const std::string record = "/api/records/" + std::to_string(seen["records"][0]["id"].get<long long>());
     httplib::Result edited = client.Patch(
-        record.c_str(), both, Json{{"revision", seen["revision"]}, {"name", "Kept \xe2\x82\xac"}}.dump(),
+        record.c_str(), headers, Json{{"revision", seen["revision"]}, {"name", "Kept \xe2\x82\xac"}}.dump(),
         "application/json");
     ASSERT_TRUE(edited);
     ASSERT_EQ(edited->status, 200) << edited->body;
@@ -220,7 +309,7 @@ TEST_F(ServeConsole, EditsSurviveTheServerBeingEndedWhateverThePalettesName) {
 
     ASSERT_NO_FATAL_FAILURE(StartOn(path));
     httplib::Client again = Client();
-    const httplib::Headers now = {{"Cookie", "tintpal_token=" + token_}, {"X-Tintpal-Token", token_}};
+    const httplib::Headers now = {{"X-Tintpal-Token", token_}};
     httplib::Result summary = again.Get("/api/palette", now);
     ASSERT_TRUE(summary);
     const Json journal = Json::parse(summary->body)["journal"];

@@ -605,23 +605,15 @@ def listening_elsewhere(args, folder):
     palette = os.path.join(folder, "sample.pal")
     served = Served(args.tool, palette, ["--listen", "127.0.0.2"], "127.0.0.2")
     try:
-        request = urllib.request.Request(served.url)
-        opener = urllib.request.build_opener(NoRedirect)
-        try:
-            opener.open(request, timeout=WAIT)
-            fail("the first load was not redirected")
-        except urllib.error.HTTPError as answer:
-            if answer.code != 303 or "HttpOnly" not in answer.headers.get("Set-Cookie", ""):
-                fail("the first load at 127.0.0.2 answered %d" % answer.code)
+        page, token = served.url.split("#token=")
+        request = urllib.request.Request(page + "api/palette", headers={"X-Tintpal-Token": token})
+        with urllib.request.urlopen(request, timeout=WAIT) as answer:
+            if answer.status != 200:
+                fail("the palette at 127.0.0.2 answered %d" % answer.status)
     finally:
         code, err = served.stop()
     if code != 0 or "warning: listening on 127.0.0.2" not in err:
         fail("tintpal serve --listen ended with %d: %r" % (code, err))
-
-
-class NoRedirect(urllib.request.HTTPRedirectHandler):
-    def redirect_request(self, *arguments):
-        return None
 
 
 def large_palette(args, folder):
@@ -643,13 +635,15 @@ def large_palette(args, folder):
              "the palette of 100,000 records")
         if sum(group_counts(driver)) != 100000:
             fail("the groups count %s" % group_counts(driver))
-        wait(driver, lambda d: shown(d), "the first tiles")
-        first = shown(driver)
+        # The tiles are read once per look: the grid redraws them as records arrive.
+        first = wait(driver, lambda d: shown(d), "the first tiles")
         if len(first) > 2000:
             fail("%d tiles are drawn at once: the grid draws more than the screen" % len(first))
         driver.execute_script("const g = document.getElementById('grid'); g.scrollTop = g.scrollHeight * 0.6;")
-        wait(driver, lambda d: shown(d) and not d.execute_script("return state.pending.size") and
-             min(shown(d)) > max(first), "tiles further down")
+        def further_down(d):
+            tiles = shown(d)
+            return tiles and not d.execute_script("return state.pending.size") and min(tiles) > max(first)
+        wait(driver, further_down, "tiles further down")
     finally:
         driver.quit()
         code, err = served.stop()

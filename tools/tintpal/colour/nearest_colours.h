@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "lab_colour.h"
@@ -15,7 +16,11 @@ struct NearColour {
 };
 
 // The `count` entries of `labs` nearest to `query`, nearest first; of two as
-// near, the earlier in the list first.
-std::vector<NearColour> NearestColours(const std::vector<Lab>& labs, const Lab& query, size_t count);
+// near, the earlier in the list first. Only the positions that `eligible`
+// accepts are answered (all when it is empty); it is asked only of the few
+// colours that may be among the nearest. CIEDE2000 is computed only for the
+// colours that a bound on their lightness difference leaves in the running.
+std::vector<NearColour> NearestColours(const std::vector<Lab>& labs, const Lab& query, size_t count,
+                                       const std::function<bool(size_t)>& eligible = {});
 
 }  // namespace tool

@@ -23,23 +23,15 @@ namespace {
 // line in a known CSV layout.
 const int kNoLayout = -1;
 
-// The records that the settings filters select, in a palette of the same
-// layout.
-std::unique_ptr<CTintmatchPalette> Selected(CTintmatchPalette& palette, const SettingsFilter& filter) {
-    std::unique_ptr<CTintmatchPalette> selected(new CTintmatchPalette(palette.GetVersion()));
-    for (int i = 0; i < palette.GetSize(); ++i) {
-        if (filter.Matches(palette.GetData()[i])) selected->Add(palette.GetData()[i]);
-    }
-    return selected;
-}
-
 }  // namespace
 
 void ExportCsv(const ExportOptions& options) {
     std::vector<std::string> oddities;
     std::unique_ptr<CTintmatchPalette> palette = OpenPalette(options.input, nullptr, &oddities);
     RefuseOdd(oddities, options.force, "exports");
-    if (options.filter.Any()) palette = Selected(*palette, options.filter);
+    // Type 1 is left out by Export itself, which numbers the lines so.
+    if (options.filter.Any())
+        palette = PaletteOfRecords(RecordsToExport(*palette, options.filter, false), palette->GetVersion());
     const int version = LayoutVersion(options.layout.empty() ? "current" : options.layout);
     const size_t longest = LongestCsvName(version);
     for (int i = 0; i < palette->GetSize(); ++i) {

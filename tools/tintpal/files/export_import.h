@@ -3,10 +3,14 @@
 // formats.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "settings_filter.h"
+#include "tintpal.h"
 
 namespace tool {
 
@@ -30,6 +34,20 @@ struct ImportOptions {
     SettingsFilter settings;
     std::optional<int> type;
 };
+
+// The records that export writes of `palette`, in palette order: those the
+// settings filter selects, less those of type 1 with `skipType1`; the web
+// page's downloads narrow them further with `also`, asked of each index.
+// Their indexes go to `indexes` when it is given.
+std::vector<PR_PALETTE_RECORD_V3> RecordsToExport(const CTintmatchPalette& palette,
+                                                  const SettingsFilter& filter, bool skipType1,
+                                                  const std::function<bool(int)>& also = {},
+                                                  std::vector<int>* indexes = nullptr);
+
+// A palette of `records` in the layout of `version`, its array made at once
+// (adding records one at a time copies the array again every 1024 records).
+std::unique_ptr<CTintmatchPalette> PaletteOfRecords(const std::vector<PR_PALETTE_RECORD_V3>& records,
+                                                    int version);
 
 void ExportCsv(const ExportOptions& options);
 void ImportCsv(const ImportOptions& options);

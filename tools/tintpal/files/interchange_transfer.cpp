@@ -94,13 +94,7 @@ void ExportInterchange(const ExportOptions& options) {
     selection.title = Utf8Path(FsPath(options.input).filename());
     selection.iccVersion = options.iccVersion.value_or(selection.iccVersion);
     std::vector<int> indexes;
-    for (int i = 0; i < palette->GetSize(); ++i) {
-        const PR_PALETTE_RECORD_V3& record = palette->GetData()[i];
-        if (options.filter.Matches(record) && !(options.skipType1 && record.type == 1)) {
-            selection.records.push_back(record);
-            indexes.push_back(i);
-        }
-    }
+    selection.records = RecordsToExport(*palette, options.filter, options.skipType1, {}, &indexes);
     if (selection.records.empty())
         throw Failure(
             kFailed, "no record of " + options.input + " is selected: " + options.output + " is not written");

@@ -12,11 +12,11 @@
 #include "colour_answers.h"
 #include "downloads.h"
 #include "file_routes.h"
-#include "name_search.h"
 #include "page_assets.h"
 #include "palette_names.h"
 #include "palette_summary.h"
 #include "record_routes.h"
+#include "record_selection.h"
 #include "route_support.h"
 #include "settings_filter.h"
 #include "text_encoding.h"
@@ -63,21 +63,10 @@ std::map<std::string, std::string> SettingsOfJson(const Json& object) {
     return given;
 }
 
-// What the page's filters select: a settings filter, a type, a search in
-// the names (name_search.h).
-struct Selection {
-    SettingsFilter filter;
-    std::optional<int> type;
-    NameSearch search{""};
-
-    bool Selects(const PR_PALETTE_RECORD_V3& record) const {
-        return filter.Matches(record) && (!type || record.type == *type) && search.Matches(record);
-    }
-};
-
-Selection SelectionOf(const httplib::Request& request) {
-    Selection selection;
-    selection.filter = FilterOf(ParamsOf(request));
+// The page's filters as /api/records and /api/groups take them.
+RecordSelection SelectionOf(const httplib::Request& request) {
+    RecordSelection selection;
+    selection.settings = FilterOf(ParamsOf(request));
     if (request.has_param("type") && !request.get_param_value("type").empty())
         selection.type = NumberIn(request.get_param_value("type"), "type", 0, 255);
     selection.search = NameSearch(request.get_param_value("q"));
@@ -87,7 +76,7 @@ Selection SelectionOf(const httplib::Request& request) {
 // GET /api/records?offset&limit&printer..paper&type&q: a window of the
 // records that the filters select, and how many they select.
 Json Records(const PaletteSession& session, const httplib::Request& request) {
-    const Selection selection = SelectionOf(request);
+    const RecordSelection selection = SelectionOf(request);
     const int offset =
         request.has_param("offset") ? NumberIn(request.get_param_value("offset"), "offset", 0, 1 << 30) : 0;
     const int limit = request.has_param("limit")
@@ -108,7 +97,7 @@ Json Records(const PaletteSession& session, const httplib::Request& request) {
 // their records that the type filter and the search select, in the order
 // of the combinations.
 Json Groups(const PaletteSession& session, const httplib::Request& request) {
-    const Selection selection = SelectionOf(request);
+    const RecordSelection selection = SelectionOf(request);
     const CTintmatchPalette& palette = session.Palette();
     std::map<Settings, int> counts;
     for (int i = 0; i < palette.GetSize(); ++i) {
@@ -123,7 +112,7 @@ Json Groups(const PaletteSession& session, const httplib::Request& request) {
 // The colour asked: the RGB given to the driver's lookup and, where this
 // build has Lab colours, the records nearest to it by CIEDE2000, as match
 // finds them.
-Json Ask(PaletteSession& session, const Json& body, ColourAnswers& colours) {
+Json Ask(const PaletteSession& session, const Json& body, const ColourAnswers& colours) {
     if (!body.contains("colour") || !body["colour"].is_string())
         throw Refusal{400, "colour: expected #RRGGBB, R,G,B or lab:L,a,b"};
     const std::string text = body["colour"].get<std::string>();
@@ -186,8 +175,30 @@ Json Ask(PaletteSession& session, const Json& body, ColourAnswers& colours) {
     return answer;
 }
 
-void DownloadAnswer(const PaletteSession& session, const Json& body, httplib::Response& response) {
-    const std::string format = body.value("format", "");
+// What the download asks for: the page's filters and marked records, as
+// /api/records selects them.
+DownloadChoice DownloadChoiceOf(const PaletteSession& session, const Json& body) {
+    DownloadChoice choice;
+    choice.selection.settings = FilterOf(SettingsOfJson(body.value("settings", Json())));
+    const Json type = body.value("type", Json());
+    if (!type.is_null()) choice.selection.type = JsonNumberIn(type, "type", 0, 255);
+    const Json search = body.value("q", Json());
+    if (!search.is_null() && !search.is_string()) throw Refusal{400, "q: expected the text searched for"};
+    choice.selection.search = NameSearch(search.is_string() ? search.get<std::string>() : "");
+    const Json marked = body.value("records", Json());
+    if (!marked.is_null()) {
+        if (!marked.is_array()) throw Refusal{400, "records: expected a list of record ids"};
+        choice.marked.emplace();
+        for (const Json& id : marked) {
+            const int index = id.is_number_integer() ? session.IndexOf(id.get<RecordId>()) : -1;
+            if (index < 0) throw Refusal{400, "records: " + id.dump() + " is not the id of a record"};
+            choice.marked->push_back(index);
+        }
+    }
+    return choice;
+}
+
+void RefuseUnknownFormat(const std::string& format) {
     std::string made;
     for (const std::string& name : DownloadFormats()) made += (made.empty() ? "" : ", ") + name;
     const std::vector<std::string>& nativeOnly = NativeOnlyDownloadFormats();
@@ -195,57 +206,80 @@ void DownloadAnswer(const PaletteSession& session, const Json& body, httplib::Re
         throw Refusal{404, "format: " + format + " files are not in this build, which downloads " + made};
     if (std::find(DownloadFormats().begin(), DownloadFormats().end(), format) == DownloadFormats().end())
         throw Refusal{400, "format: this build downloads " + made};
-    std::vector<int> indexes;
-    if (body.contains("records") && !body["records"].is_null()) {
-        if (!body["records"].is_array()) throw Refusal{400, "records: expected a list of record ids"};
-        for (const Json& id : body["records"]) {
-            const int index = id.is_number_integer() ? session.IndexOf(id.get<RecordId>()) : -1;
-            if (index < 0) throw Refusal{400, "records: " + id.dump() + " is not the id of a record"};
-            indexes.push_back(index);
-        }
+}
+
+// The records chosen are copied under the read lock; the file is made
+// after it is released, however long that takes.
+void DownloadAnswer(PaletteSession& session, const Json& body, httplib::Response& response) {
+    const std::string format = body.value("format", "");
+    RefuseUnknownFormat(format);
+    std::vector<PR_PALETTE_RECORD_V3> records;
+    std::string title;
+    {
+        auto lock = session.ReadLock();
+        records = DownloadRecords(session.Palette(), DownloadChoiceOf(session, body));
+        title = Title(session);
     }
-    const SettingsFilter settings = FilterOf(SettingsOfJson(body.value("settings", Json())));
     Download download;
     try {
-        download = MakeDownload(format, session.Palette(), indexes, Title(session), settings);
+        download = MakeDownload(format, records, title);
+    } catch (const DownloadRefused& refused) {
+        throw Refusal{400, refused.sentence, refused.reason};
     } catch (const Failure& failure) {
         throw Refusal{400, failure.what()};
     }
-    response.set_header("Content-Disposition", "attachment; filename=\"" + download.fileName + "\"");
+    response.set_header("Content-Disposition", ContentDisposition(download.fileName));
     response.set_content(download.bytes, download.contentType.c_str());
 }
 
 }  // namespace
 
 void AddRoutes(httplib::Server& server, PaletteSession& session) {
+    // The caches of what the records give, told of every change.
+    auto colours = std::make_shared<ColourAnswers>();
+    auto summary = std::make_shared<SummaryCaches>();
+    {
+        auto lock = session.Lock();
+        session.Listen(*colours);
+        session.Listen(summary->problems);
+        session.Listen(summary->counts);
+    }
     server.Get("/(|app\\.js|app\\.css|favicon\\.svg)", [](const httplib::Request& request,
                                                           httplib::Response& response) {
         const PageAsset* asset = FindPageAsset(request.path);
         response.set_content(reinterpret_cast<const char*>(asset->bytes), asset->size, asset->contentType);
     });
-    server.Get("/api/groups",
-               Locked(session, [&session](const httplib::Request& request, httplib::Response& response) {
-                   Answer(response, Groups(session, request));
-               }));
-    server.Get("/api/palette",
-               Locked(session, [&session](const httplib::Request&, httplib::Response& response) {
-                   Answer(response, Summary(session));
-               }));
-    server.Get("/api/records",
-               Locked(session, [&session](const httplib::Request& request, httplib::Response& response) {
-                   Answer(response, Records(session, request));
-               }));
-    auto colours = std::make_shared<ColourAnswers>();
-    server.Post("/api/ask", Locked(session, [&session, colours](const httplib::Request& request,
-                                                                httplib::Response& response) {
-                    Answer(response, Ask(session, BodyOf(request), *colours));
-                }));
+    server.Get("/api/groups", Locked(
+                                  session,
+                                  [&session](const httplib::Request& request, httplib::Response& response) {
+                                      Answer(response, Groups(session, request));
+                                  },
+                                  Access::read));
+    server.Get("/api/palette", Locked(
+                                   session,
+                                   [&session, summary](const httplib::Request&, httplib::Response& response) {
+                                       Answer(response, Summary(session, *summary));
+                                   },
+                                   Access::read));
+    server.Get("/api/records", Locked(
+                                   session,
+                                   [&session](const httplib::Request& request, httplib::Response& response) {
+                                       Answer(response, Records(session, request));
+                                   },
+                                   Access::read));
+    server.Post("/api/ask",
+                Locked(
+                    session,
+                    [&session, colours](const httplib::Request& request, httplib::Response& response) {
+                        Answer(response, Ask(session, BodyOf(request), *colours));
+                    },
+                    Access::read));
     server.Post("/api/download",
-                Locked(session, [&session](const httplib::Request& request, httplib::Response& response) {
+                Answering([&session](const httplib::Request& request, httplib::Response& response) {
                     DownloadAnswer(session, BodyOf(request), response);
                 }));
     AddRecordRoutes(server, session);
-    AddFileRoutes(server, session);
+    AddFileRoutes(server, session, *summary);
 }
 
 }  // namespace tool

@@ -13,8 +13,10 @@ namespace tool {
 struct ColourAnswers::Labs {
     LabConverter converter;
     std::unordered_map<std::uint32_t, Lab> byColour;
+    std::vector<Lab> ofRecord;  // beside each record of the palette
+    std::vector<Lab> rebuilt;   // beside each record read anew, until taken
 
-    const Lab& Of(const PR_PALETTE_RECORD_V3& record) {
+    Lab Of(const PR_PALETTE_RECORD_V3& record) {
         const std::uint32_t key =
             static_cast<std::uint32_t>(record.red | record.green << 8 | record.blue << 16);
         auto found = byColour.find(key);
@@ -28,7 +30,7 @@ ColourAnswers::~ColourAnswers() = default;
 
 bool ColourAnswers::Built() { return true; }
 
-AskedColour ColourAnswers::Asked(const std::string& text) {
+AskedColour ColourAnswers::Asked(const std::string& text) const {
     const Lab lab = LabOfColourText(text, labs_->converter);
     COLORREF rgb = 0;
     if (text.compare(0, 4, "lab:") == 0) {
@@ -42,20 +44,35 @@ AskedColour ColourAnswers::Asked(const std::string& text) {
 }
 
 std::vector<NearRecord> ColourAnswers::Nearest(const CTintmatchPalette& palette, const SettingsFilter& filter,
-                                               const AskedColour& asked, size_t count) {
-    std::vector<int> indexes;
-    std::vector<Lab> labs;
-    for (int i = 0; i < palette.GetSize(); ++i) {
-        const PR_PALETTE_RECORD_V3& record = palette.GetData()[i];
-        if (!filter.Matches(record)) continue;
-        indexes.push_back(i);
-        labs.push_back(labs_->Of(record));
-    }
+                                               const AskedColour& asked, size_t count) const {
     const Lab query = {(*asked.lab)[0], (*asked.lab)[1], (*asked.lab)[2]};
+    const PR_PALETTE_RECORD_V3* records = palette.GetData();
     std::vector<NearRecord> nearest;
-    for (const NearColour& neighbour : NearestColours(labs, query, count))
-        nearest.push_back({indexes[neighbour.position], neighbour.deltaE});
+    for (const NearColour& neighbour :
+         NearestColours(labs_->ofRecord, query, count, [&](size_t i) { return filter.Matches(records[i]); }))
+        nearest.push_back({static_cast<int>(neighbour.position), neighbour.deltaE});
     return nearest;
+}
+
+void ColourAnswers::Rebuild(const CTintmatchPalette& palette) {
+    // Readers never touch the colours converted, only the changes do.
+    labs_->rebuilt.clear();
+    labs_->rebuilt.reserve(static_cast<size_t>(palette.GetSize()));
+    for (int i = 0; i < palette.GetSize(); ++i) labs_->rebuilt.push_back(labs_->Of(palette.GetData()[i]));
+}
+
+void ColourAnswers::TakeRebuilt() { labs_->ofRecord.swap(labs_->rebuilt); }
+
+void ColourAnswers::Replaced(const CTintmatchPalette& palette, int index, const PR_PALETTE_RECORD_V3&) {
+    labs_->ofRecord[static_cast<size_t>(index)] = labs_->Of(palette.GetData()[index]);
+}
+
+void ColourAnswers::Inserted(const CTintmatchPalette& palette, int index) {
+    labs_->ofRecord.insert(labs_->ofRecord.begin() + index, labs_->Of(palette.GetData()[index]));
+}
+
+void ColourAnswers::Removed(const CTintmatchPalette&, int index, const PR_PALETTE_RECORD_V3&) {
+    labs_->ofRecord.erase(labs_->ofRecord.begin() + index);
 }
 
 }  // namespace tool

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "records_listener.h"
 #include "settings_filter.h"
 #include "tintpal.h"
 
@@ -25,9 +26,11 @@ struct NearRecord {
     double deltaE;
 };
 
-// Each colour's Lab is converted once and kept: the records' colours stay
-// the same from one question to the next. Used under the session's lock.
-class ColourAnswers {
+// Each record's Lab is kept beside it, converted when the record changes
+// (a colour once, however many records share it): the records' colours
+// stay the same from one question to the next. Questions are asked under
+// the session's read lock, changes told under its write lock.
+class ColourAnswers : public RecordsListener {
 public:
     ColourAnswers();
     ~ColourAnswers();
@@ -39,12 +42,18 @@ public:
 
     // "#RRGGBB", "R,G,B" or "lab:L,a,b" (the sRGB colour nearest to the Lab
     // for the lookup); a bad colour is a Failure whose sentence says why.
-    AskedColour Asked(const std::string& text);
+    AskedColour Asked(const std::string& text) const;
 
     // The `count` records nearest to `asked` among those `filter` selects,
     // nearest first.
     std::vector<NearRecord> Nearest(const CTintmatchPalette& palette, const SettingsFilter& filter,
-                                    const AskedColour& asked, size_t count);
+                                    const AskedColour& asked, size_t count) const;
+
+    void Rebuild(const CTintmatchPalette& palette) override;
+    void TakeRebuilt() override;
+    void Replaced(const CTintmatchPalette& palette, int index, const PR_PALETTE_RECORD_V3& before) override;
+    void Inserted(const CTintmatchPalette& palette, int index) override;
+    void Removed(const CTintmatchPalette& palette, int index, const PR_PALETTE_RECORD_V3& removed) override;
 
 private:
     struct Labs;

@@ -38,15 +38,16 @@ void RefuseWithoutJournal(const PaletteSession& session) {
 
 }  // namespace
 
-void AddFileRoutes(httplib::Server& server, PaletteSession& session) {
+void AddFileRoutes(httplib::Server& server, PaletteSession& session, const SummaryCaches& caches) {
     server.Post(
         "/api/save",
-        Locked(session, [&session](const httplib::Request& request, httplib::Response& response) {
+        Locked(session, [&session, &caches](const httplib::Request& request, httplib::Response& response) {
             const Json body = BodyOf(request);
             const SaveOutcome outcome =
                 session.Save(Flag(body, "accept_losses"), Flag(body, "overwrite"), TabOf(request));
             RefuseSave(outcome);
-            Answer(response, {{"saved", true}, {"note", outcome.sentence}, {"summary", Summary(session)}});
+            Answer(response,
+                   {{"saved", true}, {"note", outcome.sentence}, {"summary", Summary(session, caches)}});
         }));
     server.Post("/api/save-copy",
                 Locked(session, [&session](const httplib::Request& request, httplib::Response& response) {
@@ -64,13 +65,13 @@ void AddFileRoutes(httplib::Server& server, PaletteSession& session) {
                     RefuseSave(outcome);
                     Answer(response, {{"path", outcome.path}, {"note", outcome.sentence}}, 201);
                 }));
-    server.Post("/api/reload",
-                Locked(session, [&session](const httplib::Request& request, httplib::Response& response) {
+    server.Post("/api/reload", Locked(session, [&session, &caches](const httplib::Request& request,
+                                                                   httplib::Response& response) {
                     session.Reload(TabOf(request));
-                    Answer(response, Summary(session));
+                    Answer(response, Summary(session, caches));
                 }));
-    server.Post("/api/journal/restore",
-                Locked(session, [&session](const httplib::Request& request, httplib::Response& response) {
+    server.Post("/api/journal/restore", Locked(session, [&session, &caches](const httplib::Request& request,
+                                                                            httplib::Response& response) {
                     RefuseWithoutJournal(session);
                     if (!session.JournalLeft()->matchesFile) {
                         throw Refusal{409,
@@ -80,19 +81,19 @@ void AddFileRoutes(httplib::Server& server, PaletteSession& session) {
                                       "changed"};
                     }
                     session.RestoreJournal(TabOf(request));
-                    Answer(response, Summary(session));
+                    Answer(response, Summary(session, caches));
                 }));
-    server.Post("/api/journal/copy",
-                Locked(session, [&session](const httplib::Request& request, httplib::Response& response) {
+    server.Post("/api/journal/copy", Locked(session, [&session, &caches](const httplib::Request& request,
+                                                                         httplib::Response& response) {
                     RefuseWithoutJournal(session);
                     const std::string path = session.CopyJournal(TabOf(request));
-                    Answer(response, {{"path", path}, {"summary", Summary(session)}}, 201);
+                    Answer(response, {{"path", path}, {"summary", Summary(session, caches)}}, 201);
                 }));
     server.Post("/api/journal/discard",
-                Locked(session, [&session](const httplib::Request&, httplib::Response& response) {
+                Locked(session, [&session, &caches](const httplib::Request&, httplib::Response& response) {
                     RefuseWithoutJournal(session);
                     session.DiscardJournal();
-                    Answer(response, Summary(session));
+                    Answer(response, Summary(session, caches));
                 }));
 }
 

@@ -11,7 +11,8 @@ class Server;
 namespace tool {
 
 class PaletteSession;
+struct SummaryCaches;
 
-void AddFileRoutes(httplib::Server& server, PaletteSession& session);
+void AddFileRoutes(httplib::Server& server, PaletteSession& session, const SummaryCaches& caches);
 
 }  // namespace tool

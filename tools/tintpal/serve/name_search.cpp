@@ -1,9 +1,24 @@
 #include "name_search.h"
 
-#include "palette_names.h"
+#include <algorithm>
+#include <cstring>
+
 #include "text_encoding.h"
 
 namespace tool {
+namespace {
+
+// Each Windows-1252 byte as LowerCp1252 gives it, so that a name is
+// compared where it lies, without a lowered copy of each.
+const std::string kLowered = [] {
+    std::string bytes(256, '\0');
+    for (int byte = 0; byte < 256; ++byte) bytes[static_cast<size_t>(byte)] = static_cast<char>(byte);
+    return LowerCp1252(bytes);
+}();
+
+char Lowered(char c) { return kLowered[static_cast<unsigned char>(c)]; }
+
+}  // namespace
 
 NameSearch::NameSearch(const std::string& utf8) : empty_(utf8.empty()) {
     int replaced = 0;
@@ -13,7 +28,13 @@ NameSearch::NameSearch(const std::string& utf8) : empty_(utf8.empty()) {
 
 bool NameSearch::Matches(const PR_PALETTE_RECORD_V3& record) const {
     if (empty_) return true;
-    return !impossible_ && LowerCp1252(NameOf(record)).find(lowered_) != std::string::npos;
+    if (impossible_) return false;
+    // The name ends at its terminator or at the end of its field.
+    const char* name = record.name;
+    const char* nameEnd = static_cast<const char*>(std::memchr(name, 0, sizeof record.name));
+    if (!nameEnd) nameEnd = name + sizeof record.name;
+    return std::search(name, nameEnd, lowered_.begin(), lowered_.end(),
+                       [](char fromName, char searched) { return Lowered(fromName) == searched; }) != nameEnd;
 }
 
 }  // namespace tool

@@ -1,6 +1,7 @@
 #include "palette_session.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "edit_texts.h"
@@ -62,38 +63,47 @@ bool Exists(const std::string& path) {
 }  // namespace
 
 PaletteSession::PaletteSession(std::string path) : path_(std::move(path)), disk_(path_), journal_(path_) {
-    Load(0);
+    Adopt(ReadFile(), 0);
     left_ = journal_.ReadLeft();
 }
 
 PaletteSession::~PaletteSession() = default;
 
-void PaletteSession::Load(long long revision) {
+PaletteSession::FileRead PaletteSession::ReadFile() const {
     // The bytes compared at a save are those the library read: read around
     // the open until they agree, in case another program wrote meanwhile.
     for (int attempt = 0; attempt < 10; ++attempt) {
-        const DiskWatch::Stamp stamp = disk_.StampNow();
-        std::string before = InputFile(path_).Contents();
-        std::vector<std::string> oddities;
-        std::unique_ptr<CTintmatchPalette> palette = OpenPalette(path_, nullptr, &oddities);
-        if (FileBytes(path_) != before) continue;
-        if (revision == 0) {
-            ids_.Fresh(palette->GetSize());
-        } else {
-            ids_.Rematch(*palette_, *palette, revision);
-        }
-        palette_ = std::move(palette);
-        oddities_ = std::move(oddities);
-        disk_.Loaded(std::move(before), stamp);
-        undo_.clear();
-        unsaved_ = Counts();
-        lookup_.reset();
-        return;
+        FileRead file;
+        file.stamp = disk_.StampNow();
+        file.bytes = InputFile(path_).Contents();
+        file.palette = OpenPalette(path_, nullptr, &file.oddities);
+        if (FileBytes(path_) == file.bytes) return file;
     }
     throw Failure(kFailed, "cannot open " + path_ + ": another program kept changing it");
 }
 
-int PaletteSession::Apply(Edit& edit, bool journal) {
+PaletteSession::Exchange PaletteSession::Adopt(FileRead file, long long revision) {
+    RecordIds ids = ids_;
+    if (revision == 0) {
+        ids.Fresh(file.palette->GetSize());
+    } else {
+        ids.Rematch(*palette_, *file.palette, revision);
+    }
+    for (RecordsListener* listener : listeners_) listener->Rebuild(*file.palette);
+    Exchange exchange;
+    exchange.alone = Alone();
+    ids_ = std::move(ids);
+    exchange.replaced = std::move(palette_);
+    palette_ = std::move(file.palette);
+    oddities_ = std::move(file.oddities);
+    disk_.Loaded(std::move(file.bytes), file.stamp);
+    undo_.clear();
+    unsaved_ = Counts();
+    for (RecordsListener* listener : listeners_) listener->TakeRebuilt();
+    return exchange;
+}
+
+int PaletteSession::Apply(Edit& edit, std::unique_lock<std::shared_mutex>& alone, bool journal) {
     JournalEntry entry = {};
     entry.time = UtcNow();
     int index = 0;
@@ -108,6 +118,7 @@ int PaletteSession::Apply(Edit& edit, bool journal) {
     }
     // Journaled first: an edit that the journal cannot keep is not made.
     if (journal) journal_.Append(entry, disk_.LoadedBytes());
+    if (!alone.owns_lock()) alone = Alone();
     const long long revision = ++revision_;
     switch (edit.kind) {
         case Edit::replace: {
@@ -116,6 +127,7 @@ int PaletteSession::Apply(Edit& edit, bool journal) {
             std::swap(state.edited, edit.edited);
             std::swap(state.madeBy, edit.madeBy);
             state.changed = revision;
+            for (RecordsListener* listener : listeners_) listener->Replaced(*palette_, index, edit.record);
             break;
         }
         case Edit::insert: {
@@ -126,6 +138,7 @@ int PaletteSession::Apply(Edit& edit, bool journal) {
             state.madeBy = edit.madeBy;
             state.changed = revision;
             edit.kind = Edit::remove;
+            for (RecordsListener* listener : listeners_) listener->Inserted(*palette_, index);
             break;
         }
         case Edit::remove: {
@@ -139,11 +152,18 @@ int PaletteSession::Apply(Edit& edit, bool journal) {
             palette_->RemoveAt(index);
             ids_.Remove(index);
             edit.kind = Edit::insert;
+            for (RecordsListener* listener : listeners_) listener->Removed(*palette_, index, edit.record);
             break;
         }
     }
-    lookup_.reset();
     return index;
+}
+
+void PaletteSession::Listen(RecordsListener& listener) {
+    listener.Rebuild(*palette_);
+    const auto alone = Alone();
+    listeners_.push_back(&listener);
+    listener.TakeRebuilt();
 }
 
 void PaletteSession::Count(Edit::Kind inverse, int step) {
@@ -166,7 +186,8 @@ RecordId PaletteSession::Make(Edit edit, ChangeKind kind, const std::string& ses
     edit.serial = ++serials_;
     edit.edited = true;
     edit.madeBy = edit.serial;
-    const int index = Apply(edit);
+    std::unique_lock<std::shared_mutex> alone;
+    const int index = Apply(edit, alone);
     // An added record has its id once it is placed.
     if (edit.id == 0) edit.id = ids_.At(index);
     const RecordId id = edit.id;
@@ -238,7 +259,8 @@ UndoOutcome PaletteSession::Undo(const std::string& session) {
         }
     }
     const Edit::Kind kind = edit.kind;
-    const int index = Apply(edit);
+    std::unique_lock<std::shared_mutex> alone;
+    const int index = Apply(edit, alone);
     Count(kind, -1);
     log_.Add({revision_, ChangeKind::undo, edit.id, index, "undid: " + edit.text, session});
     UndoOutcome undone = {UndoOutcome::undone, "Undid: " + edit.text};
@@ -273,41 +295,13 @@ std::string PaletteSession::DescribeUnsavedEdits() const {
            std::to_string(unsaved_.removed) + " deleted" + (names.empty() ? "" : " (" + names + ")");
 }
 
-LookupAnswer PaletteSession::Lookup(COLORREF colour, OEMDEV* device) {
-    CTintmatchPalette* asked = palette_.get();
-    if (unsaved_.total > 0) {
-        if (!lookup_) {
-            // The records as they stand, saved in the current layout (which
-            // keeps every field) and opened as the driver opens a file.
-            CTintmatchPalette current(*palette_);
-            current.SetVersion(TINTPAL_CURRENT_VERSION);
-            ScratchFolder scratch;
-            std::string file = scratch.LibraryFile("lookup.pal");
-            if (!current.Save(&file[0]))
-                throw Failure(kFailed,
-                              "cannot ask the lookup: the records could not be saved in " + scratch.File(""));
-            lookup_.reset(new CTintmatchPalette());
-            lookup_->Open(&file[0]);
-        }
-        asked = lookup_.get();
-    }
-    LookupAnswer answer;
-    answer.found = (device ? asked->IsColorInPalette(colour, &answer.answer, device)
-                           : asked->IsColorInPalette(colour, &answer.answer)) != 0;
-    // The lookup answers with the first record of the colour (and device
-    // settings) in the palette's order.
-    for (int i = 0; answer.found && answer.record < 0 && i < palette_->GetSize(); ++i) {
-        const PR_PALETTE_RECORD_V3& record = palette_->GetData()[i];
-        const unsigned rgb = static_cast<unsigned>(record.red | record.green << 8 | record.blue << 16);
-        if (rgb == static_cast<unsigned>(colour) && (!device || palette_->matchPaletteRec(record, device)))
-            answer.record = i;
-    }
-    return answer;
+LookupAnswer PaletteSession::Lookup(COLORREF colour, const OEMDEV* device) const {
+    return DriverLookup(*palette_, colour, device);
 }
 
 void PaletteSession::Reload(const std::string& session) {
     const size_t dropped = unsaved_.total;
-    Load(revision_ + 1);
+    const auto alone = Adopt(ReadFile(), revision_ + 1);
     ++revision_;
     if (!left_) journal_.Remove();
     log_.Add({revision_, ChangeKind::reload, 0, -1,
@@ -327,7 +321,27 @@ SaveOutcome PaletteSession::Save(bool acceptLosses, bool overwrite, const std::s
     SaveOutcome outcome = WritePalette(output, *palette_, path_, oddities_, acceptLosses);
     if (outcome.refusal != SaveRefusal::none) return outcome;
     // The records as the file now holds them: a layout may not keep them all.
-    Load(revision_ + 1);
+    FileRead file = ReadFile();
+    const bool kept =
+        file.palette->GetSize() == palette_->GetSize() &&
+        file.palette->GetVersion() == palette_->GetVersion() &&
+        std::equal(palette_->GetData(), palette_->GetData() + palette_->GetSize(), file.palette->GetData(),
+                   [](const PR_PALETTE_RECORD_V3& a, const PR_PALETTE_RECORD_V3& b) {
+                       return std::memcmp(&a, &b, sizeof a) == 0;
+                   });
+    Exchange exchange;
+    if (kept) {
+        // Every record came back as it was: each keeps its id and what is
+        // kept beside it; only the marks of unsaved edits go.
+        exchange.alone = Alone();
+        oddities_ = std::move(file.oddities);
+        disk_.Loaded(std::move(file.bytes), file.stamp);
+        undo_.clear();
+        unsaved_ = Counts();
+        ids_.Saved();
+    } else {
+        exchange = Adopt(std::move(file), revision_ + 1);
+    }
     ++revision_;
     if (!left_) journal_.Remove();
     log_.Add({revision_, ChangeKind::save, 0, -1, "saved " + path_, session});
@@ -344,6 +358,7 @@ SaveOutcome PaletteSession::SaveCopy(const std::string& name, bool acceptLosses,
     OutputFile output(path);
     SaveOutcome outcome = WritePalette(output, *palette_, path, oddities_, acceptLosses);
     if (outcome.refusal != SaveRefusal::none) return outcome;
+    const auto alone = Alone();
     ++revision_;
     log_.Add({revision_, ChangeKind::save, 0, -1, "saved a copy as " + path, session});
     return outcome;
@@ -369,6 +384,7 @@ void PaletteSession::RestoreJournal(const std::string& session) {
     CTintmatchPalette trial(*palette_);
     left.entries.resize(ReplayEntries(trial, left.entries));
     journal_.Rewrite(left.base, left.entries);
+    std::unique_lock<std::shared_mutex> alone = Alone();
     for (const JournalEntry& entry : left.entries) {
         Edit edit = Edit::Of(entry.kind == JournalEntry::replace  ? Edit::replace
                              : entry.kind == JournalEntry::insert ? Edit::insert
@@ -378,7 +394,7 @@ void PaletteSession::RestoreJournal(const std::string& session) {
         edit.serial = ++serials_;
         edit.madeBy = edit.serial;
         edit.text = Described(edit);
-        const int index = Apply(edit, false);
+        const int index = Apply(edit, alone, false);
         if (edit.id == 0) edit.id = ids_.At(index);
         Count(edit.kind, +1);
         undo_[session].push_back(std::move(edit));
@@ -412,7 +428,8 @@ std::string PaletteSession::CopyJournal(const std::string& session) {
     OutputFile output(copy);
     const SaveOutcome outcome = WritePalette(output, *palette, copy, oddities, true);
     if (outcome.refusal != SaveRefusal::none) throw Failure(kFailed, outcome.sentence);
-    DiscardJournal();
+    const auto alone = Alone();
+    DropJournal();
     ++revision_;
     log_.Add({revision_, ChangeKind::save, 0, -1,
               "saved the " + EditsCounted(replayed) + " of a session that stopped as " + copy, session});
@@ -420,6 +437,11 @@ std::string PaletteSession::CopyJournal(const std::string& session) {
 }
 
 void PaletteSession::DiscardJournal() {
+    const auto alone = Alone();
+    DropJournal();
+}
+
+void PaletteSession::DropJournal() {
     if (!left_) return;
     left_.reset();
     journal_.Remove();

@@ -4,21 +4,33 @@
 // each (change_log.h), each tab's edits to undo, the journal that keeps
 // unsaved edits through a stop (edit_journal.h), and the file's contents
 // when it was loaded, so that a save never replaces a file that changed on
-// disk since. Every change to the records goes through Apply. The server
-// calls it under one mutex (Lock).
+// disk since. Every change to the records goes through Apply, which tells
+// the caches of what the records give (Listen).
+//
+// Its locks: readers share the records (ReadLock). Changes are made one at
+// a time, each under the change mutex (Lock), which readers never take. A
+// change takes the records alone (from readers) only while it changes what
+// readers see, and does its slow work before: an edit is journaled and
+// flushed first, a save writes and reads back the file first, a reload
+// reads it first. Under the change mutex nothing else changes, so a change
+// reads the records freely, beside the readers. Readers thus wait for no
+// file to be written, only for the records to be changed in memory.
 #pragma once
 
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 #include <vector>
 
 #include "change_log.h"
 #include "disk_watch.h"
+#include "driver_lookup.h"
 #include "edit_journal.h"
 #include "record_ids.h"
+#include "records_listener.h"
 #include "tintpal.h"
 
 namespace tool {
@@ -37,14 +49,6 @@ struct SaveOutcome {
     SaveRefusal refusal = SaveRefusal::none;
     std::string sentence;  // why it was refused, or what the layout did not keep
     std::string path;      // the file written
-};
-
-// What the driver's lookup answered: the output colour and the record that
-// gave it.
-struct LookupAnswer {
-    bool found = false;
-    DWORD answer = 0;
-    int record = -1;
 };
 
 // Whether a write drawn from an earlier revision may change a record.
@@ -72,7 +76,13 @@ public:
     explicit PaletteSession(std::string path);
     ~PaletteSession();
 
-    std::unique_lock<std::mutex> Lock() { return std::unique_lock<std::mutex>(mutex_); }
+    // Every change is made under Lock; every read under ReadLock or Lock.
+    std::unique_lock<std::mutex> Lock() { return std::unique_lock<std::mutex>(changes_); }
+    std::shared_lock<std::shared_mutex> ReadLock() { return std::shared_lock<std::shared_mutex>(records_); }
+
+    // Tells `listener` of the records now and of every change from now on,
+    // under the write lock; it must live as long as the records change.
+    void Listen(RecordsListener& listener);
 
     const std::string& Path() const { return path_; }
     const CTintmatchPalette& Palette() const { return *palette_; }
@@ -112,7 +122,7 @@ public:
 
     // The driver's colour lookup over the records as they stand, with device
     // settings when `device` is given.
-    LookupAnswer Lookup(COLORREF colour, OEMDEV* device);
+    LookupAnswer Lookup(COLORREF colour, const OEMDEV* device) const;
 
     // Whether the file on disk still holds what was loaded or last saved.
     bool ChangedOnDisk() const { return disk_.Changed(); }
@@ -165,14 +175,33 @@ private:
     struct Counts {
         size_t total = 0, replaced = 0, inserted = 0, removed = 0;
     };
-    // Reads the file; `revision` is that of the change that reads it, 0 at
-    // the start (fresh ids).
-    void Load(long long revision);
+    // The file as the library read it, and its bytes.
+    struct FileRead {
+        std::unique_ptr<CTintmatchPalette> palette;
+        std::vector<std::string> oddities;
+        std::string bytes;
+        DiskWatch::Stamp stamp;
+    };
+    FileRead ReadFile() const;
+    // The records taken alone for an exchange; the records exchanged are
+    // freed after they are released (members go in reverse order).
+    struct Exchange {
+        std::unique_ptr<CTintmatchPalette> replaced;
+        std::unique_lock<std::shared_mutex> alone;
+    };
+    // Takes the file read as the records; `revision` is that of the change
+    // that reads it, 0 at the start (fresh ids). Their ids and what is kept
+    // beside them are made while readers go on; then the records are taken
+    // alone to exchange them, and handed back so held.
+    Exchange Adopt(FileRead file, long long revision);
+    // The records alone, from readers, while a change changes what they see.
+    std::unique_lock<std::shared_mutex> Alone() { return std::unique_lock<std::shared_mutex>(records_); }
     // The one place where the records change: journals the edit (unless it
-    // is replayed from the journal), makes it,
-    // turns it into its inverse and counts a new revision; returns the
-    // record's position.
-    int Apply(Edit& edit, bool journal = true);
+    // is replayed from the journal), then takes the records alone into
+    // `alone` (unless it holds them) and makes it, turns it into its inverse
+    // and counts a new revision; returns the record's position. The caller
+    // keeps them alone while it finishes the change.
+    int Apply(Edit& edit, std::unique_lock<std::shared_mutex>& alone, bool journal = true);
     // A forward edit by `session`: applied, kept for its undo, logged;
     // returns the record's id.
     RecordId Make(Edit edit, ChangeKind kind, const std::string& session);
@@ -180,8 +209,12 @@ private:
     // What a forward edit will do, in words.
     std::string Described(const Edit& edit) const;
     void RefuseWhileJournalLeft() const;
+    // Forgets the journal left, with the records alone.
+    void DropJournal();
 
-    std::mutex mutex_;
+    std::mutex changes_;
+    std::shared_mutex records_;
+    std::vector<RecordsListener*> listeners_;
     std::string path_;
     std::unique_ptr<CTintmatchPalette> palette_;
     std::vector<std::string> oddities_;
@@ -194,9 +227,6 @@ private:
     std::map<std::string, std::vector<Edit>> undo_;  // by tab
     EditJournal journal_;
     std::optional<LeftJournal> left_;
-    // A palette opened from the records as they stand: the library builds
-    // its lookup when it opens a file. Made again after each edit.
-    std::unique_ptr<CTintmatchPalette> lookup_;
 };
 
 }  // namespace tool

@@ -2,8 +2,6 @@
 
 #include <httplib.h>
 
-#include <map>
-
 #include "colour_answers.h"
 #include "csv_report.h"
 #include "downloads.h"
@@ -16,26 +14,21 @@ Json SettingsJson(const Settings& s) {
             {"ink", std::get<3>(s)},     {"paper", std::get<4>(s)},     {"mode", std::get<5>(s)}};
 }
 
-Json Summary(const PaletteSession& session) {
+Json Summary(const PaletteSession& session, const SummaryCaches& caches) {
     const CTintmatchPalette& palette = session.Palette();
-    std::map<Settings, int> combinations;
-    std::map<int, int> types;
-    for (int i = 0; i < palette.GetSize(); ++i) {
-        ++combinations[SettingsOf(palette.GetData()[i])];
-        ++types[palette.GetData()[i].type];
-    }
     Json combinationList = Json::array();
-    for (const auto& entry : combinations) {
+    for (const auto& entry : caches.counts.Combinations()) {
         Json combination = SettingsJson(entry.first);
         combination["count"] = entry.second;
         combinationList.push_back(combination);
     }
     Json typeList = Json::array();
-    for (const auto& entry : types) typeList.push_back({{"type", entry.first}, {"count", entry.second}});
+    for (const auto& entry : caches.counts.Types())
+        typeList.push_back({{"type", entry.first}, {"count", entry.second}});
     Json problems = Json::array();
     for (const std::string& oddity : session.Oddities())
         problems.push_back({{"record", nullptr}, {"id", nullptr}, {"text", oddity}});
-    for (const RecordProblem& problem : RecordProblems(palette))
+    for (const RecordProblem& problem : caches.problems.List(palette))
         problems.push_back(
             {{"record", problem.record}, {"id", session.IdAt(problem.record)}, {"text", problem.sentence}});
     const bool match = ColourAnswers::Built();

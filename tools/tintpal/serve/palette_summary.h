@@ -7,12 +7,21 @@
 #include <httplib.h>
 
 #include "palette_problems.h"
+#include "problems_listener.h"
+#include "record_counts.h"
 #include "route_support.h"
 
 namespace tool {
 
 Json SettingsJson(const Settings& settings);
 
-Json Summary(const PaletteSession& session);
+// What the summary takes from the caches kept beside the records, rather
+// than from every record at each request.
+struct SummaryCaches {
+    ProblemsListener problems;
+    RecordCounts counts;
+};
+
+Json Summary(const PaletteSession& session, const SummaryCaches& caches);
 
 }  // namespace tool

@@ -104,6 +104,10 @@ void RecordIds::Rematch(const CTintmatchPalette& before, const CTintmatchPalette
         ids_ = std::move(ids);
         Renumber(0);
     }
+    Saved();
+}
+
+void RecordIds::Saved() {
     for (RecordId id : ids_) {
         states_[static_cast<size_t>(id)].edited = false;
         states_[static_cast<size_t>(id)].madeBy = 0;

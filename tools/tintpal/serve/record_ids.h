@@ -30,6 +30,9 @@ public:
     // the others get new ids. Records that differ from what their id held
     // are marked changed at `revision`; ids not found again are deleted.
     void Rematch(const CTintmatchPalette& before, const CTintmatchPalette& after, long long revision);
+    // The records were saved and came back as they were: none carries an
+    // unsaved edit any more.
+    void Saved();
 
     RecordId At(int index) const { return ids_[static_cast<size_t>(index)]; }
     // The position of `id` now; -1 when it is not (or no longer) in the palette.

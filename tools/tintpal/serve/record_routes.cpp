@@ -103,11 +103,14 @@ Json Changes(const PaletteSession& session, const httplib::Request& request) {
 
 void AddRecordRoutes(httplib::Server& server, PaletteSession& session) {
     server.Get(R"(/api/records/(\d+))",
-               Locked(session, [&session](const httplib::Request& request, httplib::Response& response) {
-                   Json record = RecordOf(session, Present(session, IdOf(request)));
-                   record["revision"] = session.Revision();
-                   Answer(response, record);
-               }));
+               Locked(
+                   session,
+                   [&session](const httplib::Request& request, httplib::Response& response) {
+                       Json record = RecordOf(session, Present(session, IdOf(request)));
+                       record["revision"] = session.Revision();
+                       Answer(response, record);
+                   },
+                   Access::read));
     server.Post("/api/records",
                 Locked(session, [&session](const httplib::Request& request, httplib::Response& response) {
                     RefuseWhileJournalLeft(session);
@@ -155,10 +158,12 @@ void AddRecordRoutes(httplib::Server& server, PaletteSession& session) {
                               {"revision", session.Revision()},
                               {"unsaved_edits", session.UnsavedEdits()}});
         }));
-    server.Get("/api/changes",
-               Locked(session, [&session](const httplib::Request& request, httplib::Response& response) {
-                   Answer(response, Changes(session, request));
-               }));
+    server.Get("/api/changes", Locked(
+                                   session,
+                                   [&session](const httplib::Request& request, httplib::Response& response) {
+                                       Answer(response, Changes(session, request));
+                                   },
+                                   Access::read));
 }
 
 }  // namespace tool

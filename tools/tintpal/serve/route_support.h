@@ -48,12 +48,11 @@ Json RecordOf(const PaletteSession& session, int index);
 // "matches_file"}, or null.
 Json JournalJson(const PaletteSession& session);
 
-// Runs a handler under the session's lock; a Refusal becomes its error
-// answer, a failure of the tool's code a 500 that says nothing was lost.
+// Runs a handler; a Refusal becomes its error answer, a failure of the
+// tool's code a 500 that says nothing was lost.
 template <class Handler>
-httplib::Server::Handler Locked(PaletteSession& session, Handler handler) {
-    return [&session, handler](const httplib::Request& request, httplib::Response& response) {
-        auto lock = session.Lock();
+httplib::Server::Handler Answering(Handler handler) {
+    return [handler](const httplib::Request& request, httplib::Response& response) {
         try {
             handler(request, response);
         } catch (const Refusal& refusal) {
@@ -65,6 +64,26 @@ httplib::Server::Handler Locked(PaletteSession& session, Handler handler) {
             SetError(response, 500, std::string(failure.what()) + " (the edits on the page are kept)");
         }
     };
+}
+
+// How a handler holds the session (palette_session.h): readers share the
+// records; a change holds off every other change, and the session takes the
+// records from readers only while it changes them.
+enum class Access { read, change };
+
+// Runs a handler, answered as Answering does, under the session's lock.
+template <class Handler>
+httplib::Server::Handler Locked(PaletteSession& session, Handler handler, Access access = Access::change) {
+    return Answering(
+        [&session, handler, access](const httplib::Request& request, httplib::Response& response) {
+            if (access == Access::read) {
+                auto lock = session.ReadLock();
+                handler(request, response);
+            } else {
+                auto lock = session.Lock();
+                handler(request, response);
+            }
+        });
 }
 
 }  // namespace tool

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <random>
 
 namespace tool {
 namespace {
@@ -40,6 +42,57 @@ TEST(NearestColours, AgreesWithSortingAllDifferences) {
     std::vector<NearColour> nearest = NearestColours(labs, query, 7);
     ASSERT_EQ(nearest.size(), 7u);
     for (size_t i = 0; i < nearest.size(); ++i) EXPECT_EQ(nearest[i].position, all[i].position) << i;
+}
+
+// Every colour's difference computed and sorted: what the bounded search
+// must give, ties in list order.
+std::vector<NearColour> FullPass(const std::vector<Lab>& labs, const Lab& query, size_t count,
+                                 const std::vector<bool>& eligible) {
+    std::vector<NearColour> all;
+    for (size_t i = 0; i < labs.size(); ++i) {
+        if (eligible[i]) all.push_back({i, DeltaE00(labs[i], query)});
+    }
+    std::stable_sort(all.begin(), all.end(),
+                     [](const NearColour& a, const NearColour& b) { return a.deltaE < b.deltaE; });
+    all.resize(std::min(all.size(), count));
+    return all;
+}
+
+TEST(NearestColours, BoundedSearchGivesTheFullPassOnARandomPalette) {
+    std::mt19937 random(20270102);
+    LabConverter converter;
+    // sRGB colours as records hold them, many repeated, and Lab values
+    // beyond sRGB's gamut, as lab: questions may give.
+    std::vector<Lab> labs;
+    for (int i = 0; i < 3000; ++i) {
+        const unsigned rgb = static_cast<unsigned>(random() % (i % 3 == 0 ? 64u : 1u << 24));
+        labs.push_back(converter.LabOf(static_cast<std::uint8_t>(rgb), static_cast<std::uint8_t>(rgb >> 8),
+                                       static_cast<std::uint8_t>(rgb >> 16)));
+    }
+    std::uniform_real_distribution<double> lightness(0, 100), axis(-128, 127);
+    for (int i = 0; i < 300; ++i) labs.push_back({lightness(random), axis(random), axis(random)});
+    std::vector<Lab> queries = {{0, 0, 0}, {100, 0, 0}, {50, 127, -128}, labs[5], labs[3001]};
+    for (int i = 0; i < 40; ++i) queries.push_back({lightness(random), axis(random), axis(random)});
+    const struct {
+        size_t count;
+        int eligibleOneIn;  // 1: every colour
+    } cases[] = {{1, 1}, {5, 1}, {50, 1}, {5, 7}, {20, 400}, {3300, 1}};
+    for (const auto& c : cases) {
+        std::vector<bool> eligible(labs.size());
+        for (size_t i = 0; i < labs.size(); ++i) eligible[i] = random() % c.eligibleOneIn == 0;
+        for (const Lab& query : queries) {
+            SCOPED_TRACE(testing::Message() << "count " << c.count << ", one in " << c.eligibleOneIn
+                                            << ", query " << query.L << " " << query.a << " " << query.b);
+            const std::vector<NearColour> expected = FullPass(labs, query, c.count, eligible);
+            const std::vector<NearColour> found =
+                NearestColours(labs, query, c.count, [&](size_t i) { return eligible[i]; });
+            ASSERT_EQ(found.size(), expected.size());
+            for (size_t i = 0; i < found.size(); ++i) {
+                EXPECT_EQ(found[i].position, expected[i].position) << i;
+                EXPECT_EQ(found[i].deltaE, expected[i].deltaE) << i;
+            }
+        }
+    }
 }
 
 }  // namespace

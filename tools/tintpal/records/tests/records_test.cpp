@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "csv_report.h"
+#include "driver_lookup.h"
 #include "palette_problems.h"
 #include "record_json.h"
 #include "testsupport/palette_records.h"
@@ -207,6 +209,95 @@ TEST(PaletteProblems, EachPaletteHasTheProblemsItMust) {
         for (const tool::RecordProblem& problem : tool::RecordProblems(PaletteOf(p.records)))
             found.emplace_back(problem.record, problem.sentence);
         EXPECT_EQ(found, p.problems);
+    }
+}
+
+std::vector<std::pair<int, std::string>> Pairs(const std::vector<tool::RecordProblem>& problems) {
+    std::vector<std::pair<int, std::string>> pairs;
+    for (const tool::RecordProblem& problem : problems) pairs.emplace_back(problem.record, problem.sentence);
+    return pairs;
+}
+
+// Records from a few settings, colours, modes, types and names, so that
+// random edits make and break groups the lookup answers as one often.
+PR_PALETTE_RECORD_V3 RandomRecord(std::mt19937& random) {
+    const char* const names[] = {"Plain", "Comma, inside", "Plain"};
+    PR_PALETTE_RECORD_V3 record =
+        Record(static_cast<BYTE>(random() % 3), names[random() % 3], static_cast<BYTE>(1 + random() % 2));
+    record.green = static_cast<BYTE>(random() % 2);
+    record.printer = random() % 3 == 0 ? 7 : 125;
+    record.substrate = static_cast<BYTE>(random() % 2);
+    const BYTE types[] = {1, 2, 2, 9};
+    record.type = types[random() % 4];
+    return record;
+}
+
+TEST(PaletteProblems, KeptUpToDateThroughEditsAsTheWholePaletteListsThem) {
+    std::mt19937 random(32);
+    CTintmatchPalette palette;
+    for (int i = 0; i < 30; ++i) palette.Add(RandomRecord(random));
+    tool::PaletteProblems problems(palette);
+    ASSERT_EQ(Pairs(problems.List(palette)), Pairs(tool::RecordProblems(palette)));
+    for (int edit = 0; edit < 600; ++edit) {
+        const int size = palette.GetSize();
+        const auto kind = size < 5 ? 1 : random() % 3;
+        const int index = static_cast<int>(random() % static_cast<unsigned>(size + (kind == 1 ? 1 : 0)));
+        if (kind == 0) {
+            const PR_PALETTE_RECORD_V3 before = palette.GetAt(index);
+            palette.ElementAt(index) = random() % 4 == 0 ? before : RandomRecord(random);
+            if (random() % 4 == 0) palette.ElementAt(index).mode = static_cast<BYTE>(3 - before.mode);
+            problems.Replaced(palette, index, before);
+        } else if (kind == 1) {
+            palette.InsertAt(index, RandomRecord(random));
+            problems.Inserted(palette, index);
+        } else {
+            const PR_PALETTE_RECORD_V3 removed = palette.GetAt(index);
+            palette.RemoveAt(index);
+            problems.Removed(palette, index, removed);
+        }
+        ASSERT_EQ(Pairs(problems.List(palette)), Pairs(tool::RecordProblems(palette))) << "edit " << edit;
+    }
+}
+
+TEST(DriverLookup, AnswersAsTheLibrarysLookupOfTheSavedRecords) {
+    TempDir folder;
+    std::mt19937 random(4);
+    for (int round = 0; round < 20; ++round) {
+        // Few colours and settings, so that colours repeat within and
+        // across buckets and device settings both match and differ.
+        CTintmatchPalette palette;
+        const int size = round == 0 ? 0 : static_cast<int>(random() % 400);
+        for (int i = 0; i < size; ++i) {
+            PR_PALETTE_RECORD_V3 record = RandomRecord(random);
+            record.blue = static_cast<BYTE>(random() % 5 * 64);
+            record.paperType = static_cast<BYTE>(random() % 2);
+            for (BYTE& out : record.output) out = static_cast<BYTE>(random());
+            palette.Add(record);
+        }
+        std::string file = folder.File("lookup.pal");
+        ASSERT_TRUE(palette.Save(&file[0]));
+        CTintmatchPalette opened;
+        opened.Open(&file[0]);
+        for (int ask = 0; ask < 200; ++ask) {
+            const COLORREF colour =
+                static_cast<COLORREF>(random() % 3 | (random() % 2) << 8 | (random() % 5 * 64) << 16);
+            OEMDEV device = {};
+            device.dwSubstrate = static_cast<DWORD>(random() % 2);
+            device.dwResolution = 2;
+            device.dwInkType = static_cast<DWORD>(random() % 3);
+            device.dwPaperType = static_cast<DWORD>(random() % 2);
+            for (OEMDEV* asked : {static_cast<OEMDEV*>(nullptr), &device}) {
+                DWORD expected = 0;
+                const bool found = (asked ? opened.IsColorInPalette(colour, &expected, asked)
+                                          : opened.IsColorInPalette(colour, &expected)) != 0;
+                const tool::LookupAnswer answer = tool::DriverLookup(palette, colour, asked);
+                ASSERT_EQ(answer.found, found) << "round " << round << ", colour " << colour;
+                if (!found) continue;
+                EXPECT_EQ(answer.answer, expected);
+                const PR_PALETTE_RECORD_V3& record = palette.GetData()[answer.record];
+                EXPECT_EQ(static_cast<COLORREF>(record.red | record.green << 8 | record.blue << 16), colour);
+            }
+        }
     }
 }
 

@@ -13,7 +13,7 @@ ColourAnswers::~ColourAnswers() = default;
 
 bool ColourAnswers::Built() { return false; }
 
-AskedColour ColourAnswers::Asked(const std::string& text) {
+AskedColour ColourAnswers::Asked(const std::string& text) const {
     if (text.compare(0, 4, "lab:") == 0)
         throw Failure(
             kBadUsage,
@@ -22,8 +22,15 @@ AskedColour ColourAnswers::Asked(const std::string& text) {
 }
 
 std::vector<NearRecord> ColourAnswers::Nearest(const CTintmatchPalette&, const SettingsFilter&,
-                                               const AskedColour&, size_t) {
+                                               const AskedColour&, size_t) const {
     return {};
 }
+
+// Without Lab colours there is nothing to keep beside the records.
+void ColourAnswers::Rebuild(const CTintmatchPalette&) {}
+void ColourAnswers::TakeRebuilt() {}
+void ColourAnswers::Replaced(const CTintmatchPalette&, int, const PR_PALETTE_RECORD_V3&) {}
+void ColourAnswers::Inserted(const CTintmatchPalette&, int) {}
+void ColourAnswers::Removed(const CTintmatchPalette&, int, const PR_PALETTE_RECORD_V3&) {}
 
 }  // namespace tool

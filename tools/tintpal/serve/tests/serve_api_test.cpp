@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -24,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "downloads.h"
 #include "edit_journal.h"
 #include "failure.h"
 #include "palette_server.h"
@@ -426,34 +428,139 @@ TEST_F(ServeApi, APortInUseIsRefused) {
     EXPECT_THROW(tool::PaletteServer second(options), std::exception);
 }
 
-TEST_F(ServeApi, DownloadsAreTheToolsOwnFiles) {
-    // CSV is byte for byte what export writes.
-    ToolRun exported = Tool(dir_, {"export", path_, dir_.File("sample.csv"), "--force"});
-    ASSERT_EQ(exported.exitCode, 0) << exported.err;
-    httplib::Result csv = Send("POST", "/api/download", {{"format", "csv"}});
-    ASSERT_EQ(csv->status, 200) << csv->body;
-    EXPECT_EQ(csv->body, ReadFileBytes(dir_.File("sample.csv")));
-    EXPECT_EQ(csv->get_header_value("Content-Disposition"), "attachment; filename=\"sample.csv\"");
-
-    // The other formats, of the records of ink 4 (one combination, as an
-    // ICC profile needs), against export's files of the same records.
-    ToolRun ink4 = Tool(dir_, {"list", path_, "--ink", "4", "--format", "json"});
-    ASSERT_EQ(ink4.exitCode, 0) << ink4.err;
-    Json indexes = Json::array();
-    for (const Json& record : Json::parse(ink4.out)) indexes.push_back(RecordAt(record["index"])["id"]);
-    for (const char* format : {"ase", "gpl", "cxf", "icc"}) {
-        SCOPED_TRACE(format);
-        const std::string file = dir_.File(std::string("ink4.") + format);
-        ToolRun made = Tool(dir_, {"export", path_, file, "--ink", "4", "--force"});
-        ASSERT_EQ(made.exitCode, 0) << made.err;
-        httplib::Result got = Send("POST", "/api/download", {{"format", format}, {"records", indexes}});
-        ASSERT_EQ(got->status, 200) << got->body;
-        EXPECT_EQ(WithoutCreationTime(format, got->body), WithoutCreationTime(format, ReadFileBytes(file)));
+TEST_F(ServeApi, DownloadsHoldWhatThePageChoseAsExportChoosesIt) {
+    const Json ink4 = {{"printer", 125}, {"substrate", 3}, {"resolution", 2},
+                       {"ink", 4},       {"paper", 1},     {"mode", 1}};
+    const struct {
+        const char* what;
+        Json settings;
+        std::vector<std::string> exportOptions;
+        std::vector<std::string> formats;
+    } cases[] = {
+        {"all combinations", nullptr, {}, {"csv", "ase", "gpl", "cxf"}},
+        {"one combination",
+         ink4,
+         {"--printer", "125", "--substrate", "3", "--resolution", "2", "--ink", "4", "--paper", "1", "--mode",
+          "1"},
+         {"csv", "ase", "gpl", "cxf", "icc"}},
+        {"a printer of one combination", {{"printer", 200}}, {"--printer", "200"}, {"csv", "gpl", "icc"}},
+    };
+    for (const auto& c : cases) {
+        for (const std::string& format : c.formats) {
+            SCOPED_TRACE(std::string(c.what) + ", " + format);
+            const std::string file = dir_.File("exported." + format);
+            std::vector<std::string> args = {"export", path_, file, "--force"};
+            args.insert(args.end(), c.exportOptions.begin(), c.exportOptions.end());
+            ToolRun made = Tool(dir_, args);
+            ASSERT_EQ(made.exitCode, 0) << made.err;
+            httplib::Result got =
+                Send("POST", "/api/download", {{"format", format}, {"settings", c.settings}});
+            ASSERT_EQ(got->status, 200) << got->body;
+            EXPECT_EQ(WithoutCreationTime(format, got->body),
+                      WithoutCreationTime(format, ReadFileBytes(file)));
+        }
     }
-    httplib::Result pdf = Send("POST", "/api/download", {{"format", "pdf"}});
+
+    // A profile and a print-out hold one combination: with several the
+    // page is told, in its own words, to choose one.
+    for (const char* format : {"icc", "pdf"}) {
+        SCOPED_TRACE(format);
+        httplib::Result several = Send("POST", "/api/download", {{"format", format}, {"settings", nullptr}});
+        ASSERT_EQ(several->status, 400);
+        EXPECT_EQ(BodyOf(several)["reason"], "one_combination");
+        EXPECT_NE(BodyOf(several)["error"].get<std::string>().find("choose one combination"),
+                  std::string::npos);
+        EXPECT_EQ(BodyOf(several)["error"].get<std::string>().find("--"), std::string::npos);
+    }
+    httplib::Result pdf = Send("POST", "/api/download", {{"format", "pdf"}, {"settings", ink4}});
     ASSERT_EQ(pdf->status, 200) << pdf->body;
     EXPECT_EQ(pdf->body.compare(0, 5, "%PDF-"), 0);
     EXPECT_EQ(pdf->get_header_value("Content-Type"), "application/pdf");
+
+    // The type, the search and the marked records narrow the choice to the
+    // records that the page's list shows under the same filters.
+    httplib::Result listed = Get("/api/records?printer=125&type=2&q=RED&limit=2000");
+    ASSERT_EQ(listed->status, 200);
+    Json marks = Json::array();
+    std::vector<std::string> expected;
+    const Json all = BodyOf(Get("/api/records?limit=2000"));
+    for (const Json& record : all["records"]) {
+        if (record["index"].get<int>() % 3 == 0) marks.push_back(record["id"]);
+    }
+    const Json list = BodyOf(listed);
+    for (const Json& record : list["records"]) {
+        if (record["index"].get<int>() % 3 == 0) expected.push_back(record["name"]);
+    }
+    ASSERT_GT(expected.size(), 3u);
+    httplib::Result narrowed = Send(
+        "POST", "/api/download",
+        {{"format", "csv"}, {"settings", {{"printer", 125}}}, {"type", 2}, {"q", "RED"}, {"records", marks}});
+    ASSERT_EQ(narrowed->status, 200) << narrowed->body;
+    WriteFileBytes(dir_.File("narrowed.csv"), narrowed->body);
+    ASSERT_EQ(Tool(dir_, {"import", dir_.File("narrowed.csv"), dir_.File("narrowed.pal")}).exitCode, 0);
+    ToolRun names = Tool(dir_, {"list", dir_.File("narrowed.pal"), "--format", "json"});
+    std::vector<std::string> found;
+    for (const Json& record : Json::parse(names.out)) found.push_back(record["name"]);
+    EXPECT_EQ(found, expected);
+
+    httplib::Result none = Send("POST", "/api/download", {{"format", "gpl"}, {"q", "no such name"}});
+    EXPECT_EQ(none->status, 400);
+    EXPECT_EQ(BodyOf(none)["reason"], "none");
+}
+
+TEST_F(ServeApi, ReadsAndDownloadsAreAnsweredWhileAChangeIsUnderWay) {
+    const Json record = RecordAt(3);
+    // A change under way, as a save that writes many records is: it holds
+    // off every other change, and no reader.
+    std::unique_lock<std::mutex> change = server_->Session().Lock();
+    for (const char* path : {"/api/palette", "/api/records?limit=5", "/api/groups", "/api/changes?since=0"}) {
+        SCOPED_TRACE(path);
+        httplib::Result read = Get(path);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->status, 200);
+    }
+    EXPECT_EQ(Send("POST", "/api/ask", {{"colour", "#6DD5D5"}})->status, 200);
+    EXPECT_EQ(Send("POST", "/api/download", {{"format", "csv"}})->status, 200);
+    // An edit waits for it, and is made after it.
+    httplib::Client editor("127.0.0.1", server_->Port());
+    std::future<httplib::Result> edit = std::async(std::launch::async, [&] {
+        return editor.Patch(("/api/records/" + std::to_string(record["id"].get<long long>())).c_str(),
+                            Writing(), Json{{"revision", record["revision"]}, {"name", "After"}}.dump(),
+                            "application/json");
+    });
+    EXPECT_EQ(edit.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    change.unlock();
+    const httplib::Result made = edit.get();
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->status, 200) << made->body;
+    EXPECT_EQ(RecordAt(3)["name"], "After");
+}
+
+TEST(Downloads, AreNamedInUtf8WithAnAsciiFallback) {
+    const struct {
+        std::string name, header;
+    } cases[] = {
+        {"sample.csv", "attachment; filename=\"sample.csv\"; filename*=UTF-8''sample.csv"},
+        {"Crème palette.csv",
+         "attachment; filename=\"Cr_me palette.csv\"; filename*=UTF-8''Cr%C3%A8me%20palette.csv"},
+        {"\"quoted\" 100%\\.gpl",
+         "attachment; filename=\"_quoted_ 100__.gpl\"; filename*=UTF-8''%22quoted%22%20100%25%5C.gpl"},
+        {"€ ☃.pdf", "attachment; filename=\"_ _.pdf\"; filename*=UTF-8''%E2%82%AC%20%E2%98%83.pdf"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(tool::ContentDisposition(c.name), c.header) << c.name;
+}
+
+TEST_F(ServeApi, ADownloadIsNamedAfterThePalette) {
+    Stop();
+    const std::string named = dir_.File("Crème palette.pal");
+    WriteFileBytes(named, ReadFileBytes(path_));
+    path_ = named;
+    Start();
+    httplib::Result csv = Send("POST", "/api/download", {{"format", "csv"}});
+    ASSERT_EQ(csv->status, 200) << csv->body;
+    // This client gives the header's value with its %-escapes decoded.
+    EXPECT_EQ(csv->get_header_value("Content-Disposition"),
+              "attachment; filename=\"Cr_me palette.csv\"; filename*=UTF-8''Crème palette.csv");
 }
 
 // --- the connections: stops, slow and idle clients, chunked bodies, --open

@@ -29,6 +29,7 @@ PARTS = [
     ("tools/tintpal/app/", "app"),
     ("tools/tintpal/common/", "common"),
     ("tools/tintpal/colour/", "colour"),
+    ("tools/tintpal/correct/", "correct"),
     ("tools/tintpal/interchange/", "interchange"),
     ("tools/tintpal/measure/", "measure"),
     ("tools/tintpal/files/", "files"),
@@ -57,13 +58,14 @@ MAY_INCLUDE = {
     "colour": BASE | {"common", "Little CMS"},
     "interchange": BASE | {"common", "colour", "Little CMS", "libxml2"},
     "measure": BASE | {"common", "colour", "interchange", "Little CMS", "json"},
+    "correct": BASE | {"common", "colour", "Little CMS"},
     "records": BASE | {"common", "library-internal", "json"},
     "files": BASE | {"common", "records", "interchange", "library-internal"},
     "render": BASE | {"common", "records", "library-internal", "cairo"},
     "serve": BASE | {"common", "records", "files", "interchange", "colour", "measure", "render", "cpp-httplib",
               "json"},
-    "app": BASE | {"common", "records", "files", "interchange", "colour", "measure", "render", "serve", "CLI11",
-            "json"},
+    "app": BASE | {"common", "records", "files", "interchange", "colour", "measure", "correct", "render", "serve",
+            "CLI11", "json"},
 }
 # The tool's tests, fuzz targets and benchmarks may use any part of the
 # tool, but never what lies beneath the library's internal tier.

@@ -7,17 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "candidates.h"
 #include "cli_options.h"
 #include "commands.h"
 #include "counted.h"
 #include "failure.h"
-#include "format_failure.h"
 #include "input_file.h"
+#include "measurement_sets.h"
 #include "output_file.h"
 #include "settings_filter.h"
 #include "system_path.h"
-#include "target_library.h"
 #include "text_output.h"
 #include "verification_report.h"
 
@@ -31,31 +29,14 @@ struct VerifyOptions {
     double tolerance = 2.0;
 };
 
-std::vector<MeasurementSet> ReadSets(const std::vector<std::string>& paths) {
-    std::vector<MeasurementSet> sets;
-    for (const std::string& path : paths) {
-        const std::string bytes = InputFile(path).Contents();
-        sets.push_back({path, Failing([&] { return ReadMeasurements(bytes, path); })});
-    }
-    return sets;
-}
-
 void Verify(const VerifyOptions& options) {
     VerifiedPalette verified;
-    verified.sets = ReadSets(options.measurements);
+    verified.sets = ReadMeasurementSets(options.measurements);
     std::unique_ptr<CTintmatchPalette> palette = OpenPalette(options.path);
     verified.title = Utf8Path(FsPath(options.path).filename());
-    verified.candidates = CandidatesOf(palette->GetData(), palette->GetSize(), options.filter, verified.sets);
-    if (verified.candidates.empty())
-        throw Failure(kFailed, "no record of " + options.path + " is selected to verify");
     std::vector<std::string> notes, warnings;
-    if (options.targets.empty()) {
-        warnings = UnusedLibraryWarnings(verified.sets);
-    } else {
-        const TargetLibrary library = Failing(
-            [&] { return ReadTargetLibrary(InputFile(options.targets).Contents(), options.targets); });
-        TakeLibraryTargets(library, verified.candidates, notes, warnings);
-    }
+    verified.candidates = TargetedCandidates(*palette, options.path, options.filter, verified.sets,
+                                             options.targets, "verify", notes, warnings);
     verified.result = Verify(verified.candidates, verified.sets, options.tolerance);
     Verification& result = verified.result;
     result.notes.insert(result.notes.begin(), notes.begin(), notes.end());

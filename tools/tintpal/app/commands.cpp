@@ -7,7 +7,7 @@ namespace {
 void (*const kCommands[])(CLI::App&) = {
     AddInfoCommand,   AddListCommand,   AddConvertCommand, AddExportCommand,
     AddImportCommand, AddLookupCommand, AddServeCommand,   AddRenderCommand,
-    AddMatchCommand,  AddVerifyCommand, AddPrintCommand,
+    AddMatchCommand,  AddVerifyCommand, AddCorrectCommand, AddPrintCommand,
 };
 
 // A hidden command: one that this build lacks.

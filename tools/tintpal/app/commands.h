@@ -21,6 +21,7 @@ void AddServeCommand(CLI::App& app);
 void AddRenderCommand(CLI::App& app);
 void AddMatchCommand(CLI::App& app);
 void AddVerifyCommand(CLI::App& app);
+void AddCorrectCommand(CLI::App& app);
 void AddPrintCommand(CLI::App& app);
 
 // Every command of the table, in the order that the help lists them.

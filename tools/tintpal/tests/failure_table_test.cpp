@@ -287,7 +287,7 @@ TEST_F(ToolFailures, BadOptionValuesAreUsageErrorsOfOneLine) {
 #ifdef _WIN32
         {{"frob"},
          "unknown command 'frob': expected one of info, list, convert, export, import, lookup, serve, "
-         "render, match, verify, print"},
+         "render, match, verify, correct, print"},
         {{"render", palette_, "-o", dir_.File("out.txt")},
          "cannot tell the format of " + dir_.File("out.txt") + ": name it .pdf, .png or .emf"},
         {{"render", palette_, "-o", dir_.File("out.svg")},
@@ -295,7 +295,7 @@ TEST_F(ToolFailures, BadOptionValuesAreUsageErrorsOfOneLine) {
 #else
         {{"frob"},
          "unknown command 'frob': expected one of info, list, convert, export, import, lookup, serve, "
-         "render, match, verify"},
+         "render, match, verify, correct"},
         {{"print", palette_},
          "the print command exists in the Windows build only: render draws the same pages"},
 #endif

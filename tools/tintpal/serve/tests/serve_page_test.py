@@ -234,20 +234,24 @@ def unsaved(driver):
 
 
 def everyday_use(args, folder, shots):
-    """The keyboard, Ctrl+Z in and outside a field, the CSV warning while a
+    """A reload keeps the token, the address without it says where to find
+    it; the keyboard, Ctrl+Z in and outside a field, the CSV warning while a
     name is typed, the counts under a search, the sticky group header and
     the marks after a save."""
-    palette = os.path.join(folder, "everyday.pal")
-    subprocess.run([args.tool, "import", args.sample, palette, "--layout", "current"], check=True,
-                   capture_output=True)
+    palette = copy_palette(args, folder, "everyday.pal")
     records = tool_json(args.tool, "list", palette, "--format", "json")
     served = Served(args.tool, palette)
     driver = browser()
+    stranger = browser()
     try:
-        driver.get(served.url)
-        wait(driver, lambda d: d.find_element(By.TAG_NAME, "body").get_attribute("data-ready") == "true",
-             "the palette")
-        wait(driver, lambda d: 0 in shown(d) and not d.execute_script("return state.pending.size"), "the tiles")
+        # The address without its token: the page says which address to open.
+        stranger.get(served.url.split("#")[0])
+        wait(stranger, lambda d: "the terminal" in text_of(d, "stopped"), "the page asking for the printed address")
+        ready(driver, served.url)
+        driver.refresh()
+        ready(driver, driver.current_url)
+        if "token" in driver.current_url:
+            fail("the token came back into the address: " + driver.current_url)
         keys = ActionChains(driver)
         # Tab reaches one tile of the grid; arrows move, Enter opens, Escape closes.
         tabbable = driver.execute_script("return [...document.querySelectorAll('.tile')]"
@@ -358,6 +362,7 @@ def everyday_use(args, folder, shots):
         wait(driver, lambda d: not d.find_element(By.ID, "detail-edited").is_displayed() and
              not d.find_elements(By.CSS_SELECTOR, ".tile.edited"), "every mark gone after the save")
     finally:
+        stranger.quit()
         driver.quit()
         code, err = served.stop()
     if code != 0:

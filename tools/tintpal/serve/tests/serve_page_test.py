@@ -20,6 +20,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 import urllib.error
 import urllib.request
 
@@ -64,12 +65,15 @@ class Served:
         return self.process.returncode, err.decode()
 
 
-def browser():
+def browser(downloads=None):
     options = webdriver.ChromeOptions()
     for argument in ("--headless=new", "--no-sandbox", "--disable-dev-shm-usage", "--window-size=1400,900",
                      "--disable-gpu"):
         options.add_argument(argument)
     options.binary_location = "/usr/bin/chromium"
+    if downloads:
+        options.add_experimental_option("prefs", {"download.default_directory": downloads,
+                                                  "download.prompt_for_download": False})
     return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
 
 
@@ -605,6 +609,78 @@ def stop_and_journal(args, folder, shots):
         fail("tintpal serve ended with %d: %r" % (code, err))
 
 
+def downloaded(folder, name):
+    """The bytes of the file that the browser saved as `name`, once whole."""
+    path = os.path.join(folder, name)
+    deadline = time.time() + WAIT
+    while time.time() < deadline:
+        if os.path.exists(path) and not os.path.exists(path + ".crdownload"):
+            with open(path, "rb") as done:
+                return done.read()
+        time.sleep(0.1)
+    fail("no download %r: the folder holds %s" % (name, os.listdir(folder)))
+
+
+def downloads(args, folder, shots):
+    """What is downloaded is what the page shows: the combination, the
+    search and the selection, under the palette's UTF-8 name; the ICC
+    profile of several combinations is refused in the page's words."""
+    palette = copy_palette(args, folder, "Crème palette.pal")
+    records = tool_json(args.tool, "list", palette, "--format", "json")
+    saved = os.path.join(folder, "downloads")
+    os.mkdir(saved)
+    served = Served(args.tool, palette)
+    driver = browser(saved)
+    try:
+        ready(driver, served.url)
+        combination = (125, 3, 2, 4, 1, 1)
+        driver.find_element(By.CSS_SELECTOR, "#combinations li[data-key='%s']" % " / ".join(map(str, combination))).click()
+        driver.find_element(By.ID, "search").send_keys("GOLD")
+        wanted = [r["name"] for r in records if "gold" in r["name"].lower() and
+                  tuple(r[k] for k in ("printer", "substrate", "resolution", "ink", "paper", "mode")) == combination]
+        wait(driver, lambda d: group_counts(d) == [len(wanted)], "the %d records of the search" % len(wanted))
+        driver.find_element(By.CSS_SELECTOR, "#download-format option[value='csv']").click()
+        driver.find_element(By.ID, "download").click()
+        lines = downloaded(saved, "Crème palette.csv").decode("cp1252").splitlines()[1:]
+        names = [line.split(",")[10] for line in lines]
+        if names != wanted:
+            fail("the CSV download holds %s, not %s" % (names, wanted))
+        # The selection only.
+        settled(driver)
+        tiles = driver.find_elements(By.CSS_SELECTOR, ".tile")[:2]
+        for tile in tiles:
+            ActionChains(driver).key_down(Keys.CONTROL).click(tile).key_up(Keys.CONTROL).perform()
+        chosen = [t.find_element(By.CLASS_NAME, "name").text for t in tiles]
+        driver.find_element(By.ID, "download-selection").click()
+        driver.find_element(By.CSS_SELECTOR, "#download-format option[value='gpl']").click()
+        driver.find_element(By.ID, "download").click()
+        gpl = downloaded(saved, "Crème palette.gpl").decode("utf-8")
+        if [n for n in wanted if n in gpl] != chosen:
+            fail("the GPL download of %s holds %s" % (chosen, [n for n in wanted if n in gpl]))
+        # An ICC profile of every combination is refused, in the page's words.
+        driver.find_element(By.ID, "download-selection").click()
+        driver.find_element(By.ID, "search").send_keys(Keys.CONTROL, "a", Keys.DELETE)
+        driver.find_element(By.CSS_SELECTOR, "#combinations li[data-key='']").click()
+        wait(driver, lambda d: sum(group_counts(d)) == len(records), "every record")
+        if driver.find_elements(By.CSS_SELECTOR, "#download-format option[value='icc']"):
+            driver.find_element(By.CSS_SELECTOR, "#download-format option[value='icc']").click()
+            driver.find_element(By.ID, "download").click()
+            wait(driver, lambda d: "Choose one under “Settings combinations”" in text_of(d, "message"),
+                 "the ICC refusal in the page's words")
+            if shots:
+                driver.save_screenshot(os.path.join(shots, "serve-download-refused.png"))
+        # The search ignores case beyond ASCII.
+        rename(driver, open_record(driver, 0), "Crème Brûlée")
+        wait(driver, lambda d: unsaved(d) == 1, "the rename")
+        driver.find_element(By.ID, "search").send_keys("CRÈME BRÛLÉE")
+        wait(driver, lambda d: group_counts(d) == [1] and shown(d) == [0], "'CRÈME BRÛLÉE' finding 'Crème Brûlée'")
+    finally:
+        driver.quit()
+        code, err = served.stop()
+    if code != 0:
+        fail("tintpal serve ended with %d: %r" % (code, err))
+
+
 def listening_elsewhere(args, folder):
     """--listen ADDRESS serves there, with a warning."""
     palette = os.path.join(folder, "sample.pal")
@@ -673,6 +749,8 @@ def main():
         print("the file changed on disk: shown, reload, copy and overwrite pass")
         stop_and_journal(args, folder, args.screenshots)
         print("the stop shown; the journal offered and restored after kill -9 pass")
+        downloads(args, folder, args.screenshots)
+        print("downloads: the combination, search and selection shown, the UTF-8 name, the ICC refusal pass")
         listening_elsewhere(args, folder)
         print("--listen 127.0.0.2: served there, with a warning")
         large_palette(args, folder)

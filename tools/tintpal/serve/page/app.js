@@ -999,7 +999,9 @@ async function download() {
     setTimeout(() => URL.revokeObjectURL(link.href), 0);
   } catch (error) {
     if (error.body && error.body.reason === 'one_combination') {
-      showMessage(`An ${formatName(format)} file holds the records of one settings combination, and the records chosen ` +
+      // Read letter by letter: "an ICC", "a PDF".
+      const article = /^[AEFHILMNORSX]/.test(formatName(format)) ? 'An' : 'A';
+      showMessage(`${article} ${formatName(format)} file holds the records of one settings combination, and the records chosen ` +
                   'have several. Choose one under “Settings combinations” on the left, then download again.', true);
     } else failed(error);
   }

@@ -647,10 +647,13 @@ def downloads(args, folder, shots):
             fail("the CSV download holds %s, not %s" % (names, wanted))
         # The selection only.
         settled(driver)
-        tiles = driver.find_elements(By.CSS_SELECTOR, ".tile")[:2]
-        for tile in tiles:
+        # Each click draws the tiles anew: each is found again.
+        first_two = shown(driver)[:2]
+        chosen = [records[i]["name"] for i in first_two]
+        for index in first_two:
+            tile = driver.find_element(By.CSS_SELECTOR, ".tile[data-index='%d']" % index)
             ActionChains(driver).key_down(Keys.CONTROL).click(tile).key_up(Keys.CONTROL).perform()
-        chosen = [t.find_element(By.CLASS_NAME, "name").text for t in tiles]
+        wait(driver, lambda d: len(d.find_elements(By.CSS_SELECTOR, ".tile.selected")) == 2, "two tiles selected")
         driver.find_element(By.ID, "download-selection").click()
         driver.find_element(By.CSS_SELECTOR, "#download-format option[value='gpl']").click()
         driver.find_element(By.ID, "download").click()

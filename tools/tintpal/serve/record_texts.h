@@ -4,6 +4,9 @@
 // (route_support.h) dumped as Answer dumps it.
 #pragma once
 
+// Before the system headers that tintpal.h brings in (winsock2.h first).
+#include <httplib.h>
+
 #include <string>
 #include <vector>
 

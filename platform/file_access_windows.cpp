@@ -124,7 +124,10 @@ unsigned long TemporaryFileMaker(const std::string&, const std::string& name) {
         if (!std::isdigit(static_cast<unsigned char>(name[i]))) return 0;
     for (size_t i = dash + 1; i < dash + 5; ++i)
         if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return 0;
-    return std::stoul(name.substr(4, dash - 4));
+    // Counted by hand: a number past what a process id can be is no name of ours.
+    unsigned long long process = 0;
+    for (size_t i = 4; i < dash; ++i) process = process * 10 + static_cast<unsigned long long>(name[i] - '0');
+    return process <= 0xFFFFFFFFull ? static_cast<unsigned long>(process) : 0;
 }
 
 FILE* OpenSharedRead(const char* path) { return OpenSharedRead(WideOfAnsi(path)); }

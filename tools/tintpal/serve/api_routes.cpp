@@ -17,6 +17,7 @@
 #include "palette_summary.h"
 #include "record_routes.h"
 #include "record_selection.h"
+#include "record_texts.h"
 #include "route_support.h"
 #include "settings_filter.h"
 #include "text_encoding.h"
@@ -45,24 +46,43 @@ RecordSelection SelectionOf(const httplib::Request& request) {
     return selection;
 }
 
+// The positions of the records that `selection` selects from the
+// `offset`-th on, at most `limit`; returns how many it selects in all.
+int Window(const CTintmatchPalette& palette, const RecordSelection& selection, int offset, int limit,
+           std::vector<int>& window) {
+    if (selection.All()) {
+        for (int i = offset; i < palette.GetSize() && i - offset < limit; ++i) window.push_back(i);
+        return palette.GetSize();
+    }
+    int total = 0;
+    for (int i = 0; i < palette.GetSize(); ++i) {
+        if (!selection.Selects(palette.GetData()[i])) continue;
+        if (total >= offset && total < offset + limit) window.push_back(i);
+        ++total;
+    }
+    return total;
+}
+
 // GET /api/records?offset&limit&printer..paper&type&q: a window of the
-// records that the filters select, and how many they select.
-Json Records(const PaletteSession& session, const httplib::Request& request) {
+// records that the filters select, and how many they select, as the JSON
+// text of {"total", "offset", "revision", "records": [RecordOf...]}.
+std::string Records(const PaletteSession& session, const RecordTexts& texts,
+                    const httplib::Request& request) {
     const RecordSelection selection = SelectionOf(request);
     const int offset =
         request.has_param("offset") ? NumberIn(request.get_param_value("offset"), "offset", 0, 1 << 30) : 0;
     const int limit = request.has_param("limit")
                           ? NumberIn(request.get_param_value("limit"), "limit", 0, kMostRecordsAnswered)
                           : 200;
-    const CTintmatchPalette& palette = session.Palette();
-    Json records = Json::array();
-    int total = 0;
-    for (int i = 0; i < palette.GetSize(); ++i) {
-        if (!selection.Selects(palette.GetData()[i])) continue;
-        if (total >= offset && total < offset + limit) records.push_back(RecordOf(session, i));
-        ++total;
+    std::vector<int> window;
+    const int total = Window(session.Palette(), selection, offset, limit, window);
+    std::string text = "{\"total\":" + std::to_string(total) + ",\"offset\":" + std::to_string(offset) +
+                       ",\"revision\":" + std::to_string(session.Revision()) + ",\"records\":[";
+    for (size_t i = 0; i < window.size(); ++i) {
+        if (i > 0) text += ',';
+        texts.Append(text, session, window[i]);
     }
-    return {{"total", total}, {"offset", offset}, {"revision", session.Revision()}, {"records", records}};
+    return text + "]}";
 }
 
 // GET /api/groups?type&q: the settings combinations with the number of
@@ -210,8 +230,10 @@ void AddRoutes(httplib::Server& server, PaletteSession& session, const std::stri
     // The caches of what the records give, told of every change.
     auto colours = std::make_shared<ColourAnswers>();
     auto summary = std::make_shared<SummaryCaches>();
+    auto texts = std::make_shared<RecordTexts>();
     {
         auto lock = session.Lock();
+        session.Listen(*texts);
         session.Listen(*colours);
         session.Listen(summary->problems);
         session.Listen(summary->counts);
@@ -233,12 +255,13 @@ void AddRoutes(httplib::Server& server, PaletteSession& session, const std::stri
                                        Answer(response, Summary(session, *summary));
                                    },
                                    Access::read));
-    server.Get("/api/records", Locked(
-                                   session,
-                                   [&session](const httplib::Request& request, httplib::Response& response) {
-                                       Answer(response, Records(session, request));
-                                   },
-                                   Access::read));
+    server.Get("/api/records",
+               Locked(
+                   session,
+                   [&session, texts](const httplib::Request& request, httplib::Response& response) {
+                       AnswerText(response, Records(session, *texts, request));
+                   },
+                   Access::read));
     server.Post("/api/ask",
                 Locked(
                     session,

@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include "colour_answers.h"
+#include "csv_report.h"
 #include "downloads.h"
 #include "palette_names.h"
 
@@ -37,6 +38,8 @@ Json Summary(const PaletteSession& session, const SummaryCaches& caches) {
             {"revision", session.Revision()},
             {"unsaved_edits", session.UnsavedEdits()},
             {"changed_on_disk", session.ChangedOnDisk()},
+            // The longest name a CSV download keeps, for the page to warn of while a name is typed.
+            {"csv_longest_name", LongestCsvName(TINTPAL_CURRENT_VERSION)},
             {"journal", JournalJson(session)},
             {"features",
              {{"match", match},

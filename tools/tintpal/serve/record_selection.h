@@ -19,6 +19,8 @@ struct RecordSelection {
     bool Selects(const PR_PALETTE_RECORD_V3& record) const {
         return settings.Matches(record) && (!type || record.type == *type) && search.Matches(record);
     }
+    // Whether it selects every record, which then need not be looked at.
+    bool All() const { return !settings.Any() && !type && search.Empty(); }
 };
 
 }  // namespace tool

@@ -47,10 +47,16 @@ SettingsFilter FilterOf(const std::map<std::string, std::string>& given) {
 SettingsFilter FilterOfJson(const Json& settings) { return FilterOf(SettingsOfJson(settings)); }
 
 void Answer(httplib::Response& response, const Json& body, int status) {
-    response.status = status;
-    // A file's name need not be UTF-8: such bytes are replaced, never a failure.
-    response.set_content(body.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json");
+    AnswerText(response, JsonText(body), status);
 }
+
+void AnswerText(httplib::Response& response, const std::string& text, int status) {
+    response.status = status;
+    response.set_content(text, "application/json");
+}
+
+// A file's name need not be UTF-8: such bytes are replaced, never a failure.
+std::string JsonText(const Json& body) { return body.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 Json BodyOf(const httplib::Request& request) {
     if (request.body.empty()) return Json::object();

@@ -30,6 +30,10 @@ struct Refusal {
 };
 
 void Answer(httplib::Response& response, const Json& body, int status = 200);
+// An answer whose JSON text is made already, as JsonText makes it.
+void AnswerText(httplib::Response& response, const std::string& text, int status = 200);
+// The text that Answer sends for `body`.
+std::string JsonText(const Json& body);
 // The request's JSON object; {} for no body.
 Json BodyOf(const httplib::Request& request);
 // A whole number from a query parameter or a JSON field, within [low, high].

@@ -20,6 +20,7 @@
 #include <future>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -30,6 +31,8 @@
 #include "failure.h"
 #include "palette_server.h"
 #include "palette_session.h"
+#include "record_selection.h"
+#include "route_support.h"
 #include "served_connections.h"
 #include "testsupport/child_process.h"
 #include "testsupport/temp_dir.h"
@@ -506,6 +509,71 @@ TEST_F(ServeApi, DownloadsHoldWhatThePageChoseAsExportChoosesIt) {
     httplib::Result none = Send("POST", "/api/download", {{"format", "gpl"}, {"q", "no such name"}});
     EXPECT_EQ(none->status, 400);
     EXPECT_EQ(BodyOf(none)["reason"], "none");
+}
+
+// A window is put together from texts kept beside the records: after
+// edits, inserts, removals, an undo and a reload, each is byte for byte
+// the JSON made afresh from the records that the filters select.
+TEST_F(ServeApi, AWindowOfRecordsIsTheJsonOfItsRecordsMadeAfresh) {
+    const struct {
+        int offset, limit;
+        std::optional<int> printer, type;
+        std::string search;  // UTF-8, as the page sends it
+    } windows[] = {
+        {0, 2000, {}, {}, ""},    {3, 5, {}, {}, ""},    {0, 0, {}, {}, ""},
+        {100000, 10, {}, {}, ""}, {1, 7, 125, 2, "RED"}, {0, 50, {}, {}, "cr\xC3\xA8me"},
+        {2, 2000, {}, 2, ""},
+    };
+    const auto expectWindowsMadeAfresh = [&](const char* after) {
+        SCOPED_TRACE(after);
+        for (const auto& w : windows) {
+            std::string query = "/api/records?offset=" + std::to_string(w.offset) +
+                                "&limit=" + std::to_string(w.limit) +
+                                "&q=" + httplib::detail::encode_query_param(w.search);
+            if (w.printer) query += "&printer=" + std::to_string(*w.printer);
+            if (w.type) query += "&type=" + std::to_string(*w.type);
+            tool::RecordSelection selection;
+            selection.settings.printer = w.printer;
+            selection.type = w.type;
+            selection.search = tool::NameSearch(w.search);
+            SCOPED_TRACE(query);
+            const httplib::Result window = Get(query);
+            ASSERT_EQ(window->status, 200);
+
+            tool::PaletteSession& session = server_->Session();
+            auto lock = session.ReadLock();
+            tool::Json records = tool::Json::array();
+            int total = 0;
+            for (int i = 0; i < session.Palette().GetSize(); ++i) {
+                if (!selection.Selects(session.Palette().GetData()[i])) continue;
+                if (total >= w.offset && total < w.offset + w.limit)
+                    records.push_back(tool::RecordOf(session, i));
+                ++total;
+            }
+            const tool::Json fresh = {{"total", total},
+                                      {"offset", w.offset},
+                                      {"revision", session.Revision()},
+                                      {"records", records}};
+            EXPECT_EQ(window->body, fresh.dump(-1, ' ', false, tool::Json::error_handler_t::replace));
+        }
+    };
+    expectWindowsMadeAfresh("loading");
+
+    ASSERT_EQ(Write("PATCH", 2, "",
+                    {{"name",
+                      "Cr\xC3\xA8me \"Br\xC3\xBBl\xC3\xA9"
+                      "e\"\\\t\x01 red"}})
+                  ->status,
+              200);
+    ASSERT_EQ(Send("POST", "/api/records", {{"name", "New red"}, {"printer", 125}})->status, 201);
+    ASSERT_EQ(Write("POST", 4, "/duplicate")->status, 201);
+    ASSERT_EQ(Write("DELETE", 1)->status, 200);
+    ASSERT_EQ(Write("DELETE", 0)->status, 200);
+    ASSERT_EQ(Send("POST", "/api/undo", Json::object())->status, 200);
+    expectWindowsMadeAfresh("edits");
+
+    ASSERT_EQ(Send("POST", "/api/reload", Json::object())->status, 200);
+    expectWindowsMadeAfresh("a reload");
 }
 
 TEST_F(ServeApi, ReadsAndDownloadsAreAnsweredWhileAChangeIsUnderWay) {

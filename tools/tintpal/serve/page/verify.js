@@ -3,9 +3,9 @@
 // the summary, the a*b* plane with an arrow from each target to its
 // measurement, each tile's ΔE00 as a badge, and, when the server has a
 // printer profile, the corrections of the failing recipes as unsaved edits.
-// It uses app.js's api() and redraws the grid through its drawVisible();
-// its own names stay inside it, and only window.verifyBadge, which app.js
-// calls as it draws a tile, is shared.
+// It uses app.js's api() and chosenSettings(), and redraws the grid through
+// its drawVisible(); its own names stay inside it, and only
+// window.verifyBadge, which app.js calls as it draws a tile, is shared.
 'use strict';
 
 (() => {
@@ -33,19 +33,13 @@
     });
   }
 
-  // The combination chosen in the list (app.js keeps its label), else null:
-  // the print-out that our reference names, else every record.
-  function panelSettings() {
-    const values = typeof state.combination === 'string' ? state.combination.split(' / ').map(Number) : [];
-    if (values.length !== SETTINGS.length || values.some((v) => !Number.isInteger(v))) return null;
-    return Object.fromEntries(SETTINGS.map((key, i) => [key, values[i]]));
-  }
-
   function verifyBody() {
     const given = $('verify-tolerance').value.trim();
     return {
       name: verifyState.file.name, bytes_base64: verifyState.file.bytes,
-      settings: panelSettings(), tolerance: given === '' ? null : Number(given),
+      // The combination chosen in the list (app.js), else null: the print-out
+      // that our reference names, else every record.
+      settings: chosenSettings(), tolerance: given === '' ? null : Number(given),
     };
   }
 

@@ -20,6 +20,7 @@ import sys
 import tempfile
 
 from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from serve_page_test import Served, browser, fail, wait  # noqa: E402
@@ -88,6 +89,22 @@ def verify_panel(args, folder, with_profile, shots):
         if not with_profile:
             if correct.is_displayed() or "--profile" not in hint.text:
                 fail("without a profile the panel offers to correct, or does not say how to start with one")
+            # The combination chosen and another tolerance: verified again as verify's options choose.
+            driver.find_element(By.CSS_SELECTOR, "#combinations li[data-key='125 / 1 / 2 / 1 / 0 / 1']").click()
+            tolerance = driver.find_element(By.ID, "verify-tolerance")
+            tolerance.send_keys("6")
+            tolerance.send_keys(Keys.TAB)
+            chosen = json.loads(subprocess.run(
+                [args.tool, "verify", palette, args.measurements, "--printer", "125", "--substrate", "1",
+                 "--resolution", "2", "--ink", "1", "--paper", "0", "--mode", "1", "--tolerance", "6",
+                 "--format", "json"], capture_output=True).stdout)
+            expected = "%d fail%s at ΔE00 6.00" % (chosen["summary"]["failures"],
+                                                  "s" if chosen["summary"]["failures"] == 1 else "")
+            wait(driver, lambda d: expected in d.find_element(By.ID, "verify-summary").text,
+                 "the summary of the combination chosen at dE00 6 (%s)" % expected)
+            notes = len(driver.find_elements(By.CSS_SELECTOR, "#verify-notes li"))
+            if chosen["warnings"] or notes != (1 if chosen["unmeasured"] else 0):
+                fail("the combination chosen still has warnings: %r, %d lines" % (chosen["warnings"], notes))
             return
         if shots:
             driver.execute_script("document.getElementById('verify').scrollIntoView()")

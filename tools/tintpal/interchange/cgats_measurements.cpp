@@ -47,17 +47,17 @@ struct SpectralField {
 std::optional<SpectralField> SpectralFieldOf(const std::string& field, size_t column) {
     const std::string upper = Upper(field);
     const std::pair<const char*, SpectralScale> prefixes[] = {
-        {"SPEC", SpectralScale::kNorm},
+        {"SPEC_", SpectralScale::kNorm},
         {"SPECTRAL_PCT", SpectralScale::kPercent},
         {"SPECTRAL_DEC", SpectralScale::kDecimal},
         {"SPECTRAL_NM", SpectralScale::kEither},
         {"NM", SpectralScale::kEither},
     };
     for (const auto& [prefix, scale] : prefixes) {
-        // SPEC takes its underscore: SPEC380 is not one of ArgyllCMS's names.
+        // ArgyllCMS's reflectance fields keep their underscore (SPEC_380);
+        // the other names may leave it out.
         const int wavelength = WavelengthAfter(upper, prefix);
-        if (wavelength > 0 && (scale != SpectralScale::kNorm || upper[4] == '_'))
-            return SpectralField{wavelength, column, scale};
+        if (wavelength > 0) return SpectralField{wavelength, column, scale};
     }
     return std::nullopt;
 }
